@@ -1,0 +1,54 @@
+#pragma once
+// The generation step, and the engine's only way out: EngineOutput.
+//
+// A step is two passes over the current list. The counting pass adds 1 to the
+// byte of each of the eight neighbours of every live cell, then marks every
+// live byte so that its low three bits alone tell survival (3 survives). The
+// resolution pass visits the 3 x 3 block around every live cell, decides each
+// byte it meets from that byte alone, appends the next generation to the other
+// list, draws every birth and death as it is decided and resets every byte it
+// visits, so the grid never needs clearing between generations.
+
+#include <atomic>
+#include <cstdint>
+
+// What the engine calls on the world outside it. The front end, the headless
+// runner and the tests each supply one. DrawCell may be null: nothing is then
+// drawn, at no cost to the step.
+struct EngineOutput {
+  void (*DrawCell)(std::uint16_t x, std::uint16_t y, std::int32_t colour);
+  void (*PostOverflow)();
+  void (*PostStatus)(std::uint32_t count, std::uint32_t generation);
+};
+
+// The output in use; all members null until the owner of the engine sets it.
+extern EngineOutput engineOutput;
+
+// The cell and background colours, owned by the front end and read by the
+// engine at each draw; atomic so the compute thread never sees half a store.
+extern std::atomic<std::int32_t> foreColour;
+extern std::atomic<std::int32_t> backColour;
+
+// Advances the world by one generation: CountNeighbours, ResolveGeneration,
+// then generation + 1. Births are drawn in foreColour and deaths in backColour
+// in the order they are decided. When the next generation needs more than
+// MAX_CELLS slots, PostOverflow is called once, the step ends at once and both
+// lists are left empty.
+void StepGeneration();
+
+// The counting pass and the marking pass over the current list.
+void CountNeighbours();
+
+// The resolution pass; calls MarkBorder first.
+void ResolveGeneration();
+
+// Adds 1 to the eight neighbour bytes of the live cell (x, y).
+void IncrementNeighbours(std::uint16_t x, std::uint16_t y);
+
+// Resolves the nine cells of the block around (x, y), row of smaller y first,
+// each row from smaller to larger x.
+void ResolveBlock(std::uint16_t x, std::uint16_t y);
+
+// Decides cell (x, y) from its byte and updates the byte, the new list and the
+// screen.
+void ResolveCell(std::uint16_t x, std::uint16_t y);

@@ -1,0 +1,80 @@
+#pragma once
+// Kernel services: threads and their priority, RAM semaphores, sleeping and
+// the directory search, under their usual names. This layer knows no window;
+// it is plain POSIX and the C++ standard library.
+
+#include <cstdint>
+
+using BYTE = std::uint8_t;
+using USHORT = std::uint16_t;
+using SHORT = std::int16_t;
+using ULONG = std::uint32_t;
+using LONG = std::int32_t;
+using APIRET = USHORT;  // 0 is success
+using TID = USHORT;
+using PTID = TID*;
+using PBYTE = BYTE*;
+using PUSHORT = USHORT*;
+using HDIR = USHORT;
+using PHDIR = HDIR*;
+using HSEM = void*;  // a RAM semaphore is the address of a 32-bit word
+using PFNTHREAD = void (*)();
+
+// ---------------------------------------------------------------- Threads
+
+constexpr USHORT PRTYS_THREAD = 2;
+constexpr USHORT PRTYC_IDLETIME = 1;
+constexpr USHORT PRTYC_REGULAR = 2;
+
+// Starts a thread running procedure and stores its id in *tid. The stack
+// argument is accepted for the caller's sake; the thread gets a stack of its own.
+APIRET DosCreateThread(PFNTHREAD procedure, PTID tid, PBYTE stackTop);
+
+// With PRTYS_THREAD sets the scheduling of thread id: PRTYC_IDLETIME is the
+// Linux SCHED_IDLE policy, PRTYC_REGULAR is SCHED_OTHER. change is ignored.
+APIRET DosSetPrty(USHORT scope, USHORT priorityClass, SHORT change, USHORT id);
+
+// Sleeps for milliseconds; 0 only gives up the rest of the time slice.
+APIRET DosSleep(ULONG milliseconds);
+
+// Stops thread id for good. See the stop-request notes beside the
+// implementation: the thread acknowledges the request at a safe point.
+APIRET DosSuspendThread(TID id);
+
+// ---------------------------------------------------------------- RAM semaphores
+
+constexpr LONG SEM_INDEFINITE_WAIT = -1;
+
+// Set: the next wait blocks. Clear: every waiter is released, and later waits
+// pass until the next set. Wait: blocks until the semaphore is clear.
+APIRET DosSemSet(HSEM sem);
+APIRET DosSemClear(HSEM sem);
+APIRET DosSemWait(HSEM sem, LONG timeout);
+
+// ---------------------------------------------------------------- Directory search
+
+constexpr HDIR HDIR_SYSTEM = 1;
+constexpr USHORT FILE_NORMAL = 0;
+constexpr APIRET ERROR_NO_MORE_FILES = 18;
+
+// One found file. The name is kept whole (up to 255 characters, NUL-ended)
+// rather than cut to a short-name length, so that every file found can load.
+struct FILEFINDBUF {
+  USHORT fdateCreation, ftimeCreation;
+  USHORT fdateLastAccess, ftimeLastAccess;
+  USHORT fdateLastWrite, ftimeLastWrite;
+  ULONG cbFile;
+  ULONG cbFileAlloc;
+  USHORT attrFile;
+  BYTE cchName;
+  char achName[256];
+};
+using PFILEFINDBUF = FILEFINDBUF*;
+
+// Lists the regular, not hidden files of the current directory whose names
+// match spec ("*" and "?" wildcards, case-insensitive), in name order, one per
+// call. Returns 0 while a file was found, ERROR_NO_MORE_FILES after the last.
+APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer,
+                    USHORT bufferSize, PUSHORT searchCount, ULONG reserved);
+APIRET DosFindNext(HDIR dir, PFILEFINDBUF buffer, USHORT bufferSize, PUSHORT searchCount);
+APIRET DosFindClose(HDIR dir);
