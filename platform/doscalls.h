@@ -37,9 +37,18 @@ APIRET DosSetPrty(USHORT scope, USHORT priorityClass, SHORT change, USHORT id);
 // Sleeps for milliseconds; 0 only gives up the rest of the time slice.
 APIRET DosSleep(ULONG milliseconds);
 
-// Stops thread id for good. See the stop-request notes beside the
-// implementation: the thread acknowledges the request at a safe point.
+// Stops thread id for good and waits until it has ended. This is a stop
+// request, not a freeze: the thread ends at its next DosSemWait or DosSleep
+// (at once when it is waiting in one), so it never stops halfway through
+// anything else, and after the call it runs no more code. Do not call it for
+// a thread that may run on without reaching either.
 APIRET DosSuspendThread(TID id);
+
+// Test seam: the observer, when not null, is called at the start of every
+// DosSleep, on the sleeping thread, with the requested milliseconds; it may
+// block. Null, the default, observes nothing. Safe to change at any time.
+using SleepObserver = void (*)(ULONG milliseconds);
+void SetSleepObserver(SleepObserver observer);
 
 // ---------------------------------------------------------------- RAM semaphores
 
