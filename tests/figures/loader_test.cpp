@@ -74,6 +74,8 @@ std::vector<LoadCase> LoadCases() {
   };
 }
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class LoadFigureTable : public ScratchDir, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadFigureTable, ReadsCellsAndExtent) {

@@ -1,6 +1,7 @@
 // quilby-run as its users see it: the command line, the output, the exit
 // status, and cells that agree with a plain Life of its own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -19,7 +20,7 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct RunResult {
   int status;
   std::string out;
   std::string err;
@@ -31,7 +32,7 @@ std::string Slurp(const std::string& name) {
 }
 
 // Runs quilby-run with args in the current directory.
-Run RunTool(const std::vector<std::string>& args) {
+RunResult RunTool(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   std::string program = QUILBY_RUN;
   argv.push_back(program.data());
@@ -43,7 +44,7 @@ Run RunTool(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&actions, 1, "run.out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "run.err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid;
-  Run run{-1, "", ""};
+  RunResult run{-1, "", ""};
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -215,7 +216,7 @@ TEST_F(QuilbyRun, AgreesWithPlainLife) {
     WritePattern("figure.lif", *c.pattern);
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"-g", std::to_string(c.generations), "--cells", "figure.lif"});
-    Run run = RunTool(args);
+    RunResult run = RunTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
 
     PlainLife life = Placed(*c.pattern, c.ox, c.oy, c.q, c.horiz, c.vert);
@@ -229,7 +230,7 @@ TEST_F(QuilbyRun, AgreesWithPlainLife) {
 
 TEST_F(QuilbyRun, CellsAreSortedByXThenY) {
   WritePattern("figure.lif", R_PENTOMINO);
-  Run run = RunTool({"--cells", "-g", "30", "figure.lif"});
+  RunResult run = RunTool({"--cells", "-g", "30", "figure.lif"});
   ASSERT_EQ(run.status, 0);
   std::vector<std::pair<int, int>> printed;
   std::istringstream in(run.out);
@@ -266,21 +267,16 @@ TEST_F(QuilbyRun, HeaderDefaultsAsTheDialogShowsThem) {
     std::ofstream("dot.lif", std::ios::binary) << "Dot\n" << c.header << "\nBEGIN\na\n";
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--cells", "dot.lif"});
-    Run run = RunTool(args);
+    RunResult run = RunTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(PrintedCells(run.out), c.dot);
   }
 }
 
 TEST_F(QuilbyRun, OverflowShowsTheLastGenerationThatFitted) {
-  // Rows of long lines grow past the world's 4000 cells within a few
-  // generations; the plain Life says when.
-  Pattern lines = {"Lines", {}};
-  for (int i = 0; i < 25; ++i) {
-    lines.rows.push_back(std::string(40, 'a'));
-    lines.rows.push_back(std::string(40, '.'));
-    lines.rows.push_back(std::string(40, '.'));
-  }
+  // One line of 255 cells grows past the world's 4000 cells within a few
+  // dozen generations; the plain Life says when.
+  const Pattern lines = {"Line", {std::string(255, 'a')}};
   // Find the first generation that needs more than 4000 cells.
   PlainLife life = Placed(lines, 255, 223, 0, false, false);
   Cells last = life.Live();
@@ -290,10 +286,10 @@ TEST_F(QuilbyRun, OverflowShowsTheLastGenerationThatFitted) {
     if (life.Live().size() > 4000) break;
     last = life.Live();
     ++reached;
-    ASSERT_LT(reached, 2000) << "the fixture no longer overflows";
+    ASSERT_LT(reached, 200) << "the fixture no longer overflows";
   }
   WritePattern("lines.lif", lines);
-  Run run = RunTool({"-g", "5000", "--cells", "lines.lif"});
+  RunResult run = RunTool({"-g", "5000", "--cells", "lines.lif"});
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(LastLine(run.out), "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
   EXPECT_EQ(PrintedCells(run.out), last);
@@ -320,7 +316,7 @@ TEST_F(QuilbyRun, FiguresThatCannotBePlaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Run run = RunTool({"-g", "3", c.file});
+    RunResult run = RunTool({"-g", "3", c.file});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -351,7 +347,7 @@ TEST_F(QuilbyRun, BadOptions) {
     std::string trace;
     for (const std::string& arg : args) trace += "[" + arg + "] ";
     SCOPED_TRACE(trace);
-    Run run = RunTool(args);
+    RunResult run = RunTool(args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");
@@ -360,7 +356,7 @@ TEST_F(QuilbyRun, BadOptions) {
 
 TEST_F(QuilbyRun, HelpVersionAndTime) {
   WritePattern("figure.lif", GLIDER);
-  Run run = RunTool({"--version"});
+  RunResult run = RunTool({"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "quilby-run 0.3\n");
 
