@@ -141,6 +141,19 @@ TEST_F(Catalogue, LongNamesKeptWholeAndNamesWithBlanksLeftOut) {
   EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"a_long_figure_name.lif", longName, "zz.lif"}));
 }
 
+TEST_F(Catalogue, UnreadableFilesAreLeftOut) {
+  // A process's own memory file is a regular file whose reading fails at
+  // offset 0, whoever reads it: a file that opens but cannot be read.
+  if (!std::filesystem::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  WriteFile("a.lif", "A\n1 2\n");
+  std::filesystem::create_symlink("/proc/self/mem", "b.lif");
+  WriteFile("c.lif", "C\n3 4\n");
+  FigureCatalogue catalogue{};
+  ScanCatalogue("*.lif", catalogue);
+  EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"a.lif", "c.lif"}));
+  EXPECT_EQ(catalogue.entries[2].defaultY, 4);
+}
+
 TEST_F(Catalogue, FirstHundredInSearchOrder) {
   for (int i = 0; i < 130; ++i) {
     char name[16];
