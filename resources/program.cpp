@@ -1,6 +1,7 @@
 #include "resources/program.h"
 
 #include "resources/main_window.h"
+#include "resources/option_dialogs.h"
 #include "resources/select_figure_dialog.h"
 
 // The records are constant data of their own files, so these copies are made
@@ -10,7 +11,7 @@ namespace {
 
 const MENUDEF MENUS[] = {mainMenu};
 const ACCELTABLEDEF ACCEL_TABLES[] = {mainAccelerators};
-const DLGTEMPLATEDEF DIALOGS[] = {selectFigureDialog};
+const DLGTEMPLATEDEF DIALOGS[] = {selectFigureDialog, delayDialog, colourDialog, aboutDialog};
 const ICONDEF ICONS[] = {frameIcon};
 
 template <typename T, USHORT N>
