@@ -206,6 +206,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   d->templateId = id;
   d->words.assign(sizeof(void*), 0);
   d->widget = MakeDialogWidget(hwnd, OwnerWidget(owner));
+  d->text = frameDef.text ? frameDef.text : "";
+  d->widget->setWindowTitle(QString::fromLatin1(d->text.c_str()));
   QFontMetrics metrics(d->widget->font());
   d->cxUnit = metrics.averageCharWidth() / 4.0;
   d->cyUnit = metrics.height() / 8.0;
