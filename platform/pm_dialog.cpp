@@ -271,8 +271,7 @@ ULONG WinProcessDlg(HWND dialog) {
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
     d->widget->show();
-    d->widget->raise();
-    d->widget->activateWindow();
+    BringToFront(d->widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
     ModalLoop([dialog] {
       Window* w = Find(dialog);
@@ -356,8 +355,7 @@ USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHOR
   bool done = false;
   QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
   box.show();
-  box.raise();
-  box.activateWindow();
+  BringToFront(&box);
   ModalLoop([&done] { return done; });
   box.hide();
   ActivateTopLevel(owner);
