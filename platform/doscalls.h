@@ -37,9 +37,18 @@ APIRET DosSetPrty(USHORT scope, USHORT priorityClass, SHORT change, USHORT id);
 // Sleeps for milliseconds; 0 only gives up the rest of the time slice.
 APIRET DosSleep(ULONG milliseconds);
 
-// Stops thread id for good. See the stop-request notes beside the
-// implementation: the thread acknowledges the request at a safe point.
+// Stops thread id for good and waits until it has ended. This is a stop
+// request, not a freeze: the thread ends at its next DosSemWait or DosSleep
+// (at once when it is waiting in one), so it never stops halfway through
+// anything else, and after the call it runs no more code. Do not call it for
+// a thread that may run on without reaching either.
 APIRET DosSuspendThread(TID id);
+
+// Test seam: the observer, when not null, is called at the start of every
+// DosSleep, on the sleeping thread, with the requested milliseconds; it may
+// block. Null, the default, observes nothing. Safe to change at any time.
+using SleepObserver = void (*)(ULONG milliseconds);
+void SetSleepObserver(SleepObserver observer);
 
 // ---------------------------------------------------------------- RAM semaphores
 
@@ -55,7 +64,9 @@ APIRET DosSemWait(HSEM sem, LONG timeout);
 
 constexpr HDIR HDIR_SYSTEM = 1;
 constexpr USHORT FILE_NORMAL = 0;
+constexpr APIRET ERROR_INVALID_HANDLE = 6;
 constexpr APIRET ERROR_NO_MORE_FILES = 18;
+constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
 
 // One found file. The name is kept whole (up to 255 characters, NUL-ended)
 // rather than cut to a short-name length, so that every file found can load.
@@ -72,8 +83,14 @@ struct FILEFINDBUF {
 using PFILEFINDBUF = FILEFINDBUF*;
 
 // Lists the regular, not hidden files of the current directory whose names
-// match spec ("*" and "?" wildcards, case-insensitive), in name order, one per
-// call. Returns 0 while a file was found, ERROR_NO_MORE_FILES after the last.
+// match spec ("*" and "?" wildcards, case-insensitive; "[...]" is a set of
+// characters as in the shell), one per call, in name order with case ignored.
+// Directories, other special files and names that begin with "." are never
+// found, whatever the attribute. The directory is read once, by DosFindFirst.
+// Returns 0 while a file was found, ERROR_NO_MORE_FILES after the last (and
+// sets *searchCount to 1 or 0). Only HDIR_SYSTEM is a handle; bufferSize must
+// be at least sizeof(FILEFINDBUF), else ERROR_BUFFER_OVERFLOW. The date and
+// time fields are left 0. Window thread only.
 APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer,
                     USHORT bufferSize, PUSHORT searchCount, ULONG reserved);
 APIRET DosFindNext(HDIR dir, PFILEFINDBUF buffer, USHORT bufferSize, PUSHORT searchCount);

@@ -1,0 +1,126 @@
+#include "control/compute.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "control/settings.h"
+#include "engine/step.h"
+#include "engine/world.h"
+
+std::atomic<std::uint8_t> running{0};
+std::atomic<std::uint8_t> repaintPending{1};
+TID computeTid = 0;
+
+// ---------------------------------------------------------------- Parking
+//
+// parked is true while the compute thread is at rest and will stay so until
+// it finds running = 1. Only the compute thread changes it, and only under
+// parkLock together with its reading of running; since running is written by
+// the window thread alone, a window thread that has seen parked with running
+// 0 knows the thread stays at rest until its own next StartRun. A flag set
+// without that lock could be stale: a Start and a Stop between the test and
+// the set would leave "parked" shown for a thread that is about to run.
+
+namespace {
+
+std::mutex parkLock;
+std::condition_variable parkChanged;
+bool parked = true;  // the thread is created parked
+
+// The class the window thread last gave the thread; window thread only.
+USHORT computeClass = PRTYC_IDLETIME;
+
+// Returns once running is 1. The semaphore is set before running is tested,
+// so a Start that comes after the test clears it after the set, and the wait
+// passes: no Start is lost.
+void Park() {
+  for (;;) {
+    DosSemSet(runSemaphore);
+    {
+      std::lock_guard lock(parkLock);
+      if (running.load() == 1) {
+        parked = false;
+        return;
+      }
+      parked = true;
+    }
+    parkChanged.notify_all();
+    DosSemWait(runSemaphore, SEM_INDEFINITE_WAIT);
+  }
+}
+
+void PostStatus(std::uint32_t count, std::uint32_t generation) {
+  if (engineOutput.PostStatus != nullptr) engineOutput.PostStatus(count, generation);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- The thread
+
+void ComputeThread() {
+  for (;;) {
+    Park();
+    do {
+      if (repaintPending.load() != 0) RedrawAll();
+      if ((world.generation & 7) == 0) PostStatus(CurrentCount(), world.generation);
+      StepGeneration();
+      std::uint16_t delay = CurrentDelay();
+      if (delay != 0) DosSleep(delay - 1);
+    } while (running.load() == 1);
+  }
+}
+
+void RedrawAll() {
+  repaintPending.store(0);
+  PostStatus(CurrentCount(), world.generation);
+  auto draw = engineOutput.DrawCell;
+  if (draw == nullptr) return;
+  std::int32_t colour = foreColour.load();
+  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { draw(x, y, colour); });
+}
+
+// ---------------------------------------------------------------- Window side
+
+void CreateComputeThread() {
+  running.store(0);
+  DosSemSet(runSemaphore);
+  {
+    std::lock_guard lock(parkLock);
+    parked = true;
+  }
+  DosCreateThread(ComputeThread, &computeTid, nullptr);
+  DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
+  computeClass = PRTYC_IDLETIME;
+}
+
+void StartRun() {
+  running.store(1);
+  DosSemClear(runSemaphore);
+}
+
+void StopRun() { running.store(0); }
+
+void WaitUntilParked() {
+  std::unique_lock lock(parkLock);
+  if (parked) return;
+  bool lifted = computeClass == PRTYC_IDLETIME;
+  if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid);
+  parkChanged.wait(lock, [] { return parked; });
+  if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
+}
+
+void SetComputePriority() {
+  computeClass = settings.idleTime != 0 ? PRTYC_IDLETIME : PRTYC_REGULAR;
+  DosSetPrty(PRTYS_THREAD, computeClass, 0, computeTid);
+}
+
+void ParkComputeThread() {
+  StopRun();
+  WaitUntilParked();
+}
+
+void EndComputeThread() {
+  ParkComputeThread();
+  DosSuspendThread(computeTid);
+  computeTid = 0;
+}

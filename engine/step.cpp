@@ -1,0 +1,298 @@
+// The generation step.
+//
+// Both passes reach the grid through three row pointers per live cell: the
+// rows y - 1, y and y + 1 at column x. Only a cell in the first or last row
+// of a bank needs the neighbouring bank; everything else is a fixed offset of
+// one row (512 bytes).
+//
+// The counting pass adds one 32-bit word per row instead of eight single
+// bytes: the word covers columns x - 1 .. x + 2 and adds 1 to each neighbour
+// and 0 elsewhere. No byte exceeds 0x88 while counting, so a byte never
+// carries into the next. At x = 510 the fourth byte would lie past the end of
+// the row (and, in a bank's last row, past the end of the bank), so there the
+// word starts one column earlier instead.
+//
+// The resolution pass writes the next generation into the free end of the
+// slot array while it consumes the current list from the other side. The new
+// list may reach slots of current cells not yet processed only when the two
+// together exceed MAX_CELLS. When that happens the unprocessed rest of the
+// current list is moved, once, to a scratch area of MAX_CELLS slots that lives
+// as long as the program, and the pass continues from there. The new list then
+// has the whole array to itself, so the step gives the same generation, in
+// the same slot and drawing order, as with separate arrays, and the only limit
+// left is the real one: a next generation of more than MAX_CELLS cells.
+
+#include <bit>
+#include <cstring>
+
+#include "engine/step.h"
+#include "engine/world.h"
+
+EngineOutput engineOutput = {nullptr, nullptr, nullptr};
+// The front end sets the start-up colours; the engine only reads them.
+std::atomic<std::int32_t> foreColour{0};
+std::atomic<std::int32_t> backColour{0};
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+// The word that adds a, b, c, d to four consecutive bytes in memory order.
+constexpr std::uint32_t ByteWord(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  if constexpr (std::endian::native == std::endian::little) return a | b << 8 | c << 16 | d << 24;
+  return a << 24 | b << 16 | c << 8 | d;
+}
+
+// Row triples: the word starts at x - 1, or at x - 2 on the last usable column.
+constexpr std::uint32_t OUTER_ROW = ByteWord(1, 1, 1, 0);
+constexpr std::uint32_t OUTER_ROW_AT_EDGE = ByteWord(0, 1, 1, 1);
+constexpr std::uint32_t MIDDLE_ROW = ByteWord(1, 0, 1, 0);
+constexpr std::uint32_t MIDDLE_ROW_AT_EDGE = ByteWord(0, 1, 0, 1);
+
+struct BlockRows {
+  std::uint8_t* before;  // row y - 1, column x
+  std::uint8_t* here;    // row y, column x
+  std::uint8_t* after;   // row y + 1, column x
+};
+
+inline std::uint8_t* BankBytes(GridBank* bank) { return reinterpret_cast<std::uint8_t*>(bank); }
+
+inline BlockRows RowsAround(GridBank* const* banks, unsigned x, unsigned y) {
+  const unsigned bank = y >> 6;
+  const unsigned row = y & (BANK_ROWS - 1);
+  std::uint8_t* here = BankBytes(banks[bank]) + row * GRID_COLUMNS + x;
+  std::uint8_t* before =
+      row == 0 ? BankBytes(banks[bank - 1]) + (BANK_ROWS - 1) * GRID_COLUMNS + x : here - GRID_COLUMNS;
+  std::uint8_t* after = row == BANK_ROWS - 1 ? BankBytes(banks[bank + 1]) + x : here + GRID_COLUMNS;
+  return {before, here, after};
+}
+
+inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  word += increments;
+  std::memcpy(at, &word, sizeof word);
+}
+
+inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
+  const BlockRows rows = RowsAround(banks, x, y);
+  const bool edge = x == USABLE_COLUMNS;
+  const unsigned start = 1 + edge;
+  const std::uint32_t outer = edge ? OUTER_ROW_AT_EDGE : OUTER_ROW;
+  const std::uint32_t middle = edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW;
+  AddWord(rows.before - start, outer);
+  AddWord(rows.here - start, middle);
+  AddWord(rows.after - start, outer);
+}
+
+// ------------------------------------------------------------ Decisions
+
+// What the resolution pass does with a byte, decided from the byte alone.
+enum Decision : std::uint8_t { UNCHANGED_DEAD, SURVIVAL, BIRTH, DEATH };
+
+constexpr Decision Decide(unsigned b) {
+  if ((b & 0x07) == 3) return (b & CELL_LIVE) != 0 ? SURVIVAL : BIRTH;
+  if ((b & (CELL_LIVE | CELL_MARKER)) == (CELL_LIVE | CELL_MARKER)) return DEATH;
+  return UNCHANGED_DEAD;
+}
+
+struct DecisionTable {
+  Decision entry[256];
+  constexpr DecisionTable() : entry{} {
+    for (unsigned b = 0; b < 256; ++b) entry[b] = Decide(b);
+  }
+};
+constexpr DecisionTable DECISIONS;
+
+// ------------------------------------------------------------ Resolution pass
+
+CellSlot pendingCells[MAX_CELLS + 1];
+
+// The state of one resolution pass. The new list grows by step (-1 or +1)
+// from newIndex; guard is the last slot it may take without reaching a
+// current cell not yet processed; source holds the current cells still to be
+// processed (the slot array, or pendingCells once they have been moved there).
+struct Pass {
+  int newIndex;
+  int guard;
+  bool moved;
+  bool overflowed;
+  const CellSlot* source;
+  GridBank* const* banks;
+  void (*draw)(std::uint16_t, std::uint16_t, std::int32_t);
+};
+
+Pass pass;
+
+// Called when the new list is about to take slot index beyond the guard.
+// Returns false when the next generation does not fit at all.
+template <int STEP>
+bool MakeRoom(Pass& p, int index) {
+  if (index < 1 || index > MAX_CELLS) return false;
+  if constexpr (STEP < 0) {
+    std::memcpy(&pendingCells[1], &world.slots[1], (p.guard - 1) * sizeof(CellSlot));
+    p.guard = 1;
+  } else {
+    std::memcpy(&pendingCells[p.guard + 1], &world.slots[p.guard + 1], (MAX_CELLS - p.guard) * sizeof(CellSlot));
+    p.guard = MAX_CELLS;
+  }
+  p.source = pendingCells;
+  p.moved = true;
+  return true;
+}
+
+template <int STEP, bool DRAW>
+[[gnu::always_inline]] inline bool Resolve(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
+  const std::uint8_t b = *at;
+  const Decision decision = DECISIONS.entry[b];
+  if (decision == UNCHANGED_DEAD) {
+    *at = b & (CELL_LIVE | CELL_MARKER);
+    return true;
+  }
+  if (decision == DEATH) {
+    if (DRAW) p.draw(x, y, backColour.load(std::memory_order_relaxed));
+    *at = CELL_MARKER;
+    return true;
+  }
+  const int index = p.newIndex + STEP;
+  if (STEP < 0 ? index < p.guard : index > p.guard) {
+    if (!MakeRoom<STEP>(p, index)) return false;
+  }
+  world.slots[index] = {x, y};
+  p.newIndex = index;
+  if (DRAW && decision == BIRTH) p.draw(x, y, foreColour.load(std::memory_order_relaxed));
+  *at = CELL_LIVE;
+  return true;
+}
+
+template <int STEP, bool DRAW>
+[[gnu::always_inline]] inline bool ResolveAround(Pass& p, std::uint16_t x, std::uint16_t y) {
+  const BlockRows rows = RowsAround(p.banks, x, y);
+  const auto left = static_cast<std::uint16_t>(x - 1);
+  const auto right = static_cast<std::uint16_t>(x + 1);
+  const auto below = static_cast<std::uint16_t>(y - 1);
+  const auto above = static_cast<std::uint16_t>(y + 1);
+  return Resolve<STEP, DRAW>(p, rows.before - 1, left, below) && Resolve<STEP, DRAW>(p, rows.before, x, below) &&
+         Resolve<STEP, DRAW>(p, rows.before + 1, right, below) && Resolve<STEP, DRAW>(p, rows.here - 1, left, y) &&
+         Resolve<STEP, DRAW>(p, rows.here, x, y) && Resolve<STEP, DRAW>(p, rows.here + 1, right, y) &&
+         Resolve<STEP, DRAW>(p, rows.after - 1, left, above) && Resolve<STEP, DRAW>(p, rows.after, x, above) &&
+         Resolve<STEP, DRAW>(p, rows.after + 1, right, above);
+}
+
+// Resolves the whole current list; false when the next generation overflowed.
+template <int STEP, bool DRAW>
+bool ResolveAll(Pass& shared) {
+  Pass p = shared;
+  bool fits = true;
+  if constexpr (STEP < 0) {
+    for (int i = world.lowCount; i >= 1; --i) {
+      if (!p.moved) p.guard = i;
+      const CellSlot cell = p.source[i];
+      if (!ResolveAround<STEP, DRAW>(p, cell.x, cell.y)) {
+        fits = false;
+        break;
+      }
+    }
+  } else {
+    for (int i = world.highStart; i <= MAX_CELLS; ++i) {
+      if (!p.moved) p.guard = i;
+      const CellSlot cell = p.source[i];
+      if (!ResolveAround<STEP, DRAW>(p, cell.x, cell.y)) {
+        fits = false;
+        break;
+      }
+    }
+  }
+  shared = p;
+  return fits;
+}
+
+template <int STEP>
+bool ResolveAll(Pass& p) {
+  return p.draw != nullptr ? ResolveAll<STEP, true>(p) : ResolveAll<STEP, false>(p);
+}
+
+template <typename Piece>
+void ResolvePiece(Pass& p, Piece piece) {
+  if (p.overflowed) return;
+  const bool fits = p.draw != nullptr ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
+  if (!fits) p.overflowed = true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ Counting pass
+
+void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment(world.banks, x, y); }
+
+void CountNeighbours() {
+  GridBank* const* banks = world.banks;
+  const CellSlot* first;
+  const CellSlot* end;
+  if ((world.generation & 1) == 0) {
+    first = &world.slots[1];
+    end = first + world.lowCount;
+  } else {
+    first = &world.slots[world.highStart];
+    end = &world.slots[MAX_CELLS + 1];
+  }
+  for (const CellSlot* cell = first; cell != end; ++cell) Increment(banks, cell->x, cell->y);
+  for (const CellSlot* cell = first; cell != end; ++cell) {
+    std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
+    *at = (*at & 0x8F) | 0x89;
+  }
+}
+
+// ------------------------------------------------------------ Resolution pass
+
+void ResolveGeneration() {
+  MarkBorder();
+  pass.banks = world.banks;
+  pass.draw = engineOutput.DrawCell;
+  pass.source = world.slots;
+  pass.moved = false;
+  pass.overflowed = false;
+  bool fits;
+  if ((world.generation & 1) == 0) {
+    pass.newIndex = MAX_CELLS + 1;
+    pass.guard = MAX_CELLS + 1;
+    fits = ResolveAll<-1>(pass);
+    if (fits) world.highStart = static_cast<std::uint16_t>(pass.newIndex);
+  } else {
+    pass.newIndex = 0;
+    pass.guard = 0;
+    fits = ResolveAll<+1>(pass);
+    if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
+  }
+  pass.overflowed = !fits;
+  if (!fits) {
+    if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
+    world.lowCount = 0;
+    world.highStart = MAX_CELLS + 1;
+  }
+}
+
+// On their own, the two pieces of the pass continue the pass that
+// ResolveGeneration set up last; after an overflow they do nothing.
+void ResolveBlock(std::uint16_t x, std::uint16_t y) {
+  if ((world.generation & 1) == 0) {
+    ResolvePiece(pass, [x, y]<bool DRAW>(Pass& p) { return ResolveAround<-1, DRAW>(p, x, y); });
+  } else {
+    ResolvePiece(pass, [x, y]<bool DRAW>(Pass& p) { return ResolveAround<+1, DRAW>(p, x, y); });
+  }
+}
+
+void ResolveCell(std::uint16_t x, std::uint16_t y) {
+  std::uint8_t* at = &CellByte(x, y);
+  if ((world.generation & 1) == 0) {
+    ResolvePiece(pass, [at, x, y]<bool DRAW>(Pass& p) { return Resolve<-1, DRAW>(p, at, x, y); });
+  } else {
+    ResolvePiece(pass, [at, x, y]<bool DRAW>(Pass& p) { return Resolve<+1, DRAW>(p, at, x, y); });
+  }
+}
+
+void StepGeneration() {
+  CountNeighbours();
+  ResolveGeneration();
+  ++world.generation;
+}

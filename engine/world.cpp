@@ -1,0 +1,119 @@
+// The world's storage, its rebuilding from the low list, the placing of
+// figures and the border.
+
+#include "engine/world.h"
+
+#include <bitset>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+World world = {{}, {}, 0, MAX_CELLS + 1, 0};
+std::uint32_t* runSemaphore = nullptr;
+
+namespace {
+
+[[noreturn]] void OutOfMemory() {
+  std::fputs("new: Out Of Memory\n", stderr);
+  std::exit(EXIT_FAILURE);
+}
+
+template <typename T>
+T* AllocateOrEnd() {
+  T* block = new (std::nothrow) T;
+  if (block == nullptr) OutOfMemory();
+  return block;
+}
+
+bool InUsableArea(std::uint16_t x, std::uint16_t y) {
+  return x >= 1 && x <= USABLE_COLUMNS && y >= 1 && y <= USABLE_ROWS;
+}
+
+// Scratch for PlaceFigure, which runs on the window thread only. The bitmap
+// records which grid cells the placement already holds, so that duplicates
+// are found without trusting the grid (it is undefined before the first
+// placement and stale after an overflow).
+std::bitset<GRID_COLUMNS * GRID_ROWS> taken;
+CellSlot accepted[MAX_FIGURE_CELLS];
+
+std::size_t GridIndex(std::uint16_t x, std::uint16_t y) {
+  return static_cast<std::size_t>(y) * GRID_COLUMNS + x;
+}
+
+}  // namespace
+
+void AllocateWorld() {
+  runSemaphore = AllocateOrEnd<std::uint32_t>();
+  for (GridBank*& bank : world.banks) bank = AllocateOrEnd<GridBank>();
+  world.lowCount = 0;
+  world.highStart = MAX_CELLS + 1;
+  world.generation = 0;
+}
+
+void FreeWorld() {
+  delete runSemaphore;
+  runSemaphore = nullptr;
+  for (GridBank*& bank : world.banks) {
+    delete bank;
+    bank = nullptr;
+  }
+}
+
+std::uint8_t& CellByte(std::uint16_t x, std::uint16_t y) {
+  return world.banks[y >> 6]->rows[y & (BANK_ROWS - 1)][x];
+}
+
+void RebuildGrid() {
+  for (GridBank* bank : world.banks) std::memset(bank, 0, sizeof(GridBank));
+  for (int i = 1; i <= world.lowCount; ++i) CellByte(world.slots[i].x, world.slots[i].y) = CELL_LIVE;
+  world.generation = 0;
+}
+
+bool PlaceFigure(const Figure& figure, bool clear) {
+  // Decide first which figure cells join, so that a placement that does not
+  // fit can leave the world untouched.
+  const std::uint32_t kept = clear ? 0 : CurrentCount();
+  taken.reset();
+  if (!clear) ForEachCurrentCell([](std::uint16_t x, std::uint16_t y) { taken.set(GridIndex(x, y)); });
+
+  // A figure record holds at most MAX_FIGURE_CELLS cells, whatever count says.
+  const int count = figure.count < MAX_FIGURE_CELLS ? figure.count : MAX_FIGURE_CELLS;
+  int joining = 0;
+  for (int i = 1; i <= count; ++i) {
+    const auto x = static_cast<std::uint16_t>(figure.originX + figure.cells[i].column);
+    const auto y = static_cast<std::uint16_t>(figure.originY - figure.cells[i].row);
+    if (!InUsableArea(x, y) || taken.test(GridIndex(x, y))) continue;
+    taken.set(GridIndex(x, y));
+    accepted[joining++] = {x, y};
+  }
+  if (kept + joining > MAX_CELLS) return false;
+
+  if (clear) {
+    world.lowCount = 0;
+  } else if ((world.generation & 1) != 0) {
+    // The current cells are the high list: move them to the front. The ranges
+    // may overlap, and the target always lies below the source.
+    std::memmove(&world.slots[1], &world.slots[world.highStart], kept * sizeof(CellSlot));
+    world.lowCount = static_cast<std::uint16_t>(kept);
+  }
+  for (int i = 0; i < joining; ++i) world.slots[++world.lowCount] = accepted[i];
+  RebuildGrid();
+  return true;
+}
+
+void MarkBorder() {
+  std::memset(world.banks[0]->rows[0], CELL_MARKER, GRID_COLUMNS);
+  std::memset(world.banks[BANK_COUNT - 1]->rows[BANK_ROWS - 1], CELL_MARKER, GRID_COLUMNS);
+  for (GridBank* bank : world.banks) {
+    for (auto& row : bank->rows) {
+      row[0] = CELL_MARKER;
+      row[GRID_COLUMNS - 1] = CELL_MARKER;
+    }
+  }
+}
+
+std::uint32_t CurrentCount() {
+  if ((world.generation & 1) == 0) return world.lowCount;
+  return MAX_CELLS + 1 - world.highStart;
+}

@@ -1,0 +1,36 @@
+#include "figures/choice.h"
+
+#include <memory>
+
+#include "engine/world.h"
+#include "figures/transforms.h"
+#include "figures/wait_pointer.h"
+
+FigureResult PlaceFigureFile(const std::string& name, const FigureChoice& choice, bool clear) {
+  auto figure = std::make_unique<Figure>();
+  FigureResult result = LoadFigure(name, *figure);
+  if (result != FigureResult::Done) return result;
+  figure->originX = choice.offsetX != 0 ? choice.offsetX : DEFAULT_ORIGIN_X;
+  figure->originY = choice.offsetY != 0 ? choice.offsetY : DEFAULT_ORIGIN_Y;
+  RotateFigure(*figure, choice.rotation);
+  if (choice.mirrorHoriz != 0) MirrorFigure(*figure, MirrorDirection::Horizontal);
+  if (choice.mirrorVert != 0) MirrorFigure(*figure, MirrorDirection::Vertical);
+  if (!PlaceFigure(*figure, clear)) return FigureResult::WorldFull;
+  return FigureResult::Done;
+}
+
+FigureResult ApplyFigureChoice(const FigureChoice& choice, bool clear) {
+  std::uintptr_t previous = ShowWaitPointer();
+  FigureResult result = PlaceFigureFile(FirstWord(choice.itemText), choice, clear);
+  RestorePointer(previous);
+  return result;
+}
+
+std::string FirstWord(const char* text) {
+  std::string word;
+  if (text == nullptr) return word;
+  while (word.size() < 255 && text[word.size()] != '\0' && text[word.size()] != ' ') {
+    word += text[word.size()];
+  }
+  return word;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Reading the text of a figure file. Every reader of figure files (the loader
+// and the catalogue) goes through these few procedures, so both see the same
+// text:
+//
+//   - LF ends a line; the line end is not a character of the line;
+//   - a CR is dropped wherever it stands, so CR LF files read like LF files;
+//   - a 0x1A byte ends the text: nothing after it is read;
+//   - the last line needs no line end, and a line end after it does not start
+//     a further, empty line.
+//
+// The file is taken in blocks of TEXT_BUFFER_SIZE bytes into the reader's own
+// buffer, never a character at a time from the system. Text already in memory
+// can be read the same way; it passes through the same buffer in the same
+// blocks, so the fuzz targets exercise the block boundaries too.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// A line is read up to this many characters; the rest of it is skipped.
+constexpr int MAX_LINE_CHARS = 255;
+
+constexpr std::size_t TEXT_BUFFER_SIZE = 8192;
+
+struct TextReader {
+  std::FILE* file;                // null when the text comes from memory
+  const unsigned char* source;    // memory text not yet taken into the buffer
+  std::size_t sourceLeft;
+  unsigned char buffer[TEXT_BUFFER_SIZE];
+  std::size_t next;               // next unread byte of buffer
+  std::size_t filled;             // bytes of buffer in use
+  bool ended;                     // end of file or 0x1A reached
+  bool failed;                    // the file could not be read to its end
+};
+
+// Opens the file name (relative to the current directory) for reading.
+// Returns false, with nothing left open, when it cannot be opened.
+bool OpenTextFile(TextReader& reader, const std::string& name);
+
+// Reads size bytes at data as the text; data must outlive the reader's use.
+void OpenTextMemory(TextReader& reader, const void* data, std::size_t size);
+
+// Closes the file, if any. The reader reads no further text afterwards.
+void CloseText(TextReader& reader);
+
+// True when no character is left: the end of the file or a 0x1A has been
+// reached, or the file could not be read (then failed is set too).
+bool EndOfText(TextReader& reader);
+
+// The next character without taking it, or -1 at the end of the text.
+int PeekChar(TextReader& reader);
+
+// Takes the next character; -1 at the end of the text.
+int NextChar(TextReader& reader);
+
+// Reads the rest of the current line and its line end. The first
+// MAX_LINE_CHARS characters are stored in line; returns how many were stored.
+int ReadLine(TextReader& reader, char (&line)[MAX_LINE_CHARS]);
+
+// Skips the rest of the current line and its line end.
+void SkipLine(TextReader& reader);

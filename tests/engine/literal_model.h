@@ -1,0 +1,98 @@
+#pragma once
+// A plain, unhurried model of the generation step, written straight from its
+// description: one flat grid, one byte increment per neighbour, one decision
+// per visit, and the next generation written to a list of its own, so that it
+// never meets the current one. The engine must agree with it on every grid
+// byte, the order of the new list and the order and colour of every draw.
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/engine/engine_fixture.h"
+
+class LiteralModel {
+ public:
+  struct Step {
+    std::vector<CellSlot> cells;  // the new list in the order it was written
+    std::vector<Draw> draws;
+    bool overflowed = false;
+  };
+
+  // cells: the low list at generation 0, slot 1 first, on a rebuilt grid.
+  explicit LiteralModel(const std::vector<CellSlot>& cells)
+      : bytes_(GRID_ROWS * GRID_COLUMNS, 0), grid_(reinterpret_cast<Row*>(bytes_.data())), current_(cells) {
+    for (CellSlot c : cells) grid_[c.y][c.x] = CELL_LIVE;
+  }
+
+  Step Advance() {
+    for (CellSlot c : current_)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx != 0 || dy != 0) ++grid_[c.y + dy][c.x + dx];
+    for (CellSlot c : current_) grid_[c.y][c.x] = (grid_[c.y][c.x] & 0x8F) | 0x89;
+    for (int x = 0; x < GRID_COLUMNS; ++x) grid_[0][x] = grid_[GRID_ROWS - 1][x] = CELL_MARKER;
+    for (int y = 0; y < GRID_ROWS; ++y) grid_[y][0] = grid_[y][GRID_COLUMNS - 1] = CELL_MARKER;
+
+    Step step;
+    // Newest entry first.
+    for (auto c = current_.rbegin(); c != current_.rend() && !step.overflowed; ++c)
+      for (int dy = -1; dy <= 1 && !step.overflowed; ++dy)
+        for (int dx = -1; dx <= 1 && !step.overflowed; ++dx)
+          Decide(step, static_cast<std::uint16_t>(c->x + dx), static_cast<std::uint16_t>(c->y + dy));
+    current_ = step.overflowed ? std::vector<CellSlot>{} : step.cells;
+    return step;
+  }
+
+  // Whether the engine's grid holds exactly the model's bytes.
+  bool SameGrid() const {
+    for (int y = 0; y < GRID_ROWS; ++y)
+      if (std::memcmp(grid_[y], world.banks[y / BANK_ROWS]->rows[y % BANK_ROWS], GRID_COLUMNS) != 0) return false;
+    return true;
+  }
+
+  const std::vector<CellSlot>& Current() const { return current_; }
+
+ private:
+  void Decide(Step& step, std::uint16_t x, std::uint16_t y) {
+    std::uint8_t& b = grid_[y][x];
+    if ((b & 0x07) == 3) {
+      if (step.cells.size() == MAX_CELLS) {
+        step.overflowed = true;
+        return;
+      }
+      step.cells.push_back({x, y});
+      if ((b & CELL_LIVE) == 0) step.draws.push_back({x, y, FORE});
+      b = CELL_LIVE;
+    } else if ((b & 0x88) == 0x88) {
+      step.draws.push_back({x, y, BACK});
+      b = CELL_MARKER;
+    } else {
+      b &= 0x88;
+    }
+  }
+
+  using Row = std::uint8_t[GRID_COLUMNS];
+  std::vector<std::uint8_t> bytes_;
+  Row* grid_;
+  std::vector<CellSlot> current_;
+};
+
+// Steps the engine once beside the model and checks that they agree; returns
+// the model's step.
+inline LiteralModel::Step ExpectSameStep(LiteralModel& model) {
+  const LiteralModel::Step expected = model.Advance();
+  recording.draws.clear();
+  recording.overflows = 0;
+  StepGeneration();
+  EXPECT_EQ(recording.draws, expected.draws);
+  EXPECT_EQ(recording.overflows, expected.overflowed ? 1 : 0);
+  if (expected.overflowed) {
+    EXPECT_EQ(world.lowCount, 0);
+    EXPECT_EQ(world.highStart, MAX_CELLS + 1);
+  } else {
+    EXPECT_EQ(CurrentInWrittenOrder(), expected.cells);
+    EXPECT_TRUE(model.SameGrid());
+  }
+  return expected;
+}

@@ -1,0 +1,184 @@
+// The generation step: the worked blinker, the edge cases, overflow and the
+// two lists running into each other.
+
+#include <algorithm>
+
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/literal_model.h"
+
+namespace {
+
+using StepTest = EngineTest;
+
+TEST_F(StepTest, BlinkerCountsAsDescribed) {
+  SetLowList({{10, 20}, {11, 20}, {12, 20}});
+  CountNeighbours();
+  const std::uint8_t outer[] = {1, 2, 3, 2, 1};
+  for (std::uint16_t x = 9; x <= 13; ++x) {
+    EXPECT_EQ(CellByte(x, 19), outer[x - 9]) << x;
+    EXPECT_EQ(CellByte(x, 21), outer[x - 9]) << x;
+  }
+  EXPECT_EQ(CellByte(9, 20), 1);
+  EXPECT_EQ(CellByte(10, 20), 0x89);
+  EXPECT_EQ(CellByte(11, 20), 0x8B);
+  EXPECT_EQ(CellByte(12, 20), 0x89);
+  EXPECT_EQ(CellByte(13, 20), 1);
+}
+
+TEST_F(StepTest, BlinkerDrawsAndFillsSlotsInTheDescribedOrder) {
+  SetLowList({{10, 20}, {11, 20}, {12, 20}});
+  StepGeneration();
+  EXPECT_EQ(recording.draws, (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
+  EXPECT_EQ(world.highStart, 3998);
+  EXPECT_EQ(world.generation, 1u);
+  EXPECT_EQ(Slots(3998, 4000), (std::vector<CellSlot>{{11, 21}, {11, 20}, {11, 19}}));
+  for (std::uint16_t x = 9; x <= 13; ++x) {
+    EXPECT_EQ(CellByte(x, 19), x == 11 ? 0x80 : 0x00) << x;
+    EXPECT_EQ(CellByte(x, 21), x == 11 ? 0x80 : 0x00) << x;
+  }
+  EXPECT_EQ(CellByte(10, 20), CELL_MARKER);
+  EXPECT_EQ(CellByte(11, 20), CELL_LIVE);
+  EXPECT_EQ(CellByte(12, 20), CELL_MARKER);
+
+  recording.draws.clear();
+  StepGeneration();
+  EXPECT_EQ(recording.draws, (std::vector<Draw>{{10, 20, FORE}, {12, 20, FORE}, {11, 21, BACK}, {11, 19, BACK}}));
+  EXPECT_EQ(world.lowCount, 3);
+  EXPECT_EQ(world.generation, 2u);
+  EXPECT_EQ(Slots(1, 3), (std::vector<CellSlot>{{10, 20}, {11, 20}, {12, 20}}));
+}
+
+TEST_F(StepTest, AnEmptyWorldOnlyRewritesTheBorder) {
+  SetLowList({});
+  for (std::uint32_t generation : {0u, 1u}) {
+    SCOPED_TRACE(generation);
+    world.generation = generation;
+    StepGeneration();
+    EXPECT_EQ(world.generation, generation + 1);
+    EXPECT_EQ(CurrentCount(), 0u);
+    EXPECT_EQ(generation == 0 ? world.highStart : world.lowCount, generation == 0 ? 4001 : 0);
+    for (std::uint16_t y = 0; y < GRID_ROWS; ++y)
+      for (std::uint16_t x = 0; x < GRID_COLUMNS; ++x) {
+        const bool border = x == 0 || x == GRID_COLUMNS - 1 || y == 0 || y == GRID_ROWS - 1;
+        ASSERT_EQ(CellByte(x, y), border ? CELL_MARKER : 0);
+      }
+  }
+  EXPECT_TRUE(recording.draws.empty());
+  EXPECT_EQ(recording.overflows, 0);
+}
+
+TEST_F(StepTest, ALonelyCellDiesDrawnOnce) {
+  SetLowList({{200, 100}});
+  StepGeneration();
+  EXPECT_EQ(recording.draws, (std::vector<Draw>{{200, 100, BACK}}));
+  EXPECT_EQ(CurrentCount(), 0u);
+  EXPECT_EQ(CellByte(200, 100), CELL_MARKER);
+}
+
+TEST_F(StepTest, ABlockSurvivesUndrawnInBlockOrder) {
+  SetLowList({{10, 10}, {11, 10}, {10, 11}, {11, 11}});
+  StepGeneration();
+  EXPECT_TRUE(recording.draws.empty());
+  EXPECT_EQ(world.highStart, 3997);
+  EXPECT_EQ(Slots(3997, 4000), (std::vector<CellSlot>{{11, 11}, {10, 11}, {11, 10}, {10, 10}}));
+}
+
+TEST_F(StepTest, NoCellIsBornOnTheBorder) {
+  SetLowList({{1, 10}, {1, 11}, {1, 12}});
+  StepGeneration();
+  std::vector<CellSlot> now = CurrentInWrittenOrder();
+  std::sort(now.begin(), now.end(), [](CellSlot a, CellSlot b) { return a.x < b.x; });
+  EXPECT_EQ(now, (std::vector<CellSlot>{{1, 11}, {2, 11}}));
+  EXPECT_EQ(CellByte(0, 11), CELL_MARKER);
+  StepGeneration();
+  EXPECT_EQ(CurrentCount(), 0u);
+}
+
+// A vertical blinker centred on each side of every bank boundary, and at the
+// top and bottom of the usable area, must turn horizontal and back.
+TEST_F(StepTest, BlinkersOscillateAcrossBankBoundaries) {
+  std::vector<std::uint16_t> centres = {2, 445};
+  for (int bank = 1; bank < BANK_COUNT; ++bank) {
+    centres.push_back(static_cast<std::uint16_t>(64 * bank - 1));
+    centres.push_back(static_cast<std::uint16_t>(64 * bank));
+  }
+  for (std::uint16_t y : centres) {
+    for (std::uint16_t x : {std::uint16_t{2}, std::uint16_t{255}, std::uint16_t{509}}) {
+      SCOPED_TRACE(testing::Message() << "centre (" << x << ", " << y << ")");
+      const std::vector<CellSlot> vertical = {{x, static_cast<std::uint16_t>(y - 1)}, {x, y},
+                                              {x, static_cast<std::uint16_t>(y + 1)}};
+      SetLowList(vertical);
+      StepGeneration();
+      std::vector<CellSlot> now = CurrentInWrittenOrder();
+      std::sort(now.begin(), now.end(), [](CellSlot a, CellSlot b) { return a.x < b.x; });
+      EXPECT_EQ(now, (std::vector<CellSlot>{{static_cast<std::uint16_t>(x - 1), y}, {x, y},
+                                            {static_cast<std::uint16_t>(x + 1), y}}));
+      StepGeneration();
+      EXPECT_EQ(CurrentInWrittenOrder(), vertical);
+    }
+  }
+}
+
+// Still blocks, growing R-pentominoes (5, 6, 7, 9 cells in their first
+// generations), steady blinkers and L shapes of three that become blocks,
+// all far apart: a world whose population is known for a few generations.
+std::vector<CellSlot> Scene(int blocks, int rPentominoes, int blinkers, int ls) {
+  std::vector<CellSlot> cells = Blocks(blocks);
+  auto add = [&](int x, int y) { cells.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)}); };
+  for (int i = 0; i < rPentominoes; ++i) {
+    const int x = 200 + 60 * i, y = 300;
+    add(x + 1, y), add(x + 2, y), add(x, y + 1), add(x + 1, y + 1), add(x + 1, y + 2);
+  }
+  for (int i = 0; i < blinkers; ++i) add(200 + 20 * i, 200), add(201 + 20 * i, 200), add(202 + 20 * i, 200);
+  for (int i = 0; i < ls; ++i) add(200 + 20 * i, 400), add(201 + 20 * i, 400), add(200 + 20 * i, 401);
+  return cells;
+}
+
+struct CapacityCase {
+  const char* what;
+  std::vector<CellSlot> cells;
+  int generations;       // steps to run
+  bool lastOverflows;    // whether the last of them overflows
+  std::uint32_t counts;  // population after the last step, when it fits
+};
+
+TEST_F(StepTest, GenerationsUpToTheCapacityFitAndTheNextOverflowsOnce) {
+  const CapacityCase cases[] = {
+      {"4000 still cells, even and odd steps", Scene(1000, 0, 0, 0), 3, false, 4000},
+      {"growing to 4000 in an even step", Scene(998, 0, 0, 2), 1, false, 4000},
+      {"growing to 4000 in an odd step", Scene(996, 1, 3, 0), 2, false, 4000},
+      {"growing to 4001 in an even step", Scene(998, 1, 1, 0), 1, true, 0},
+      {"growing to 4001 in an odd step", Scene(997, 1, 2, 0), 2, true, 0},
+  };
+  for (const CapacityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.cells.size(), std::size_t{MAX_CELLS});
+    SetLowList(c.cells);
+    LiteralModel model(c.cells);
+    for (int generation = 1; generation <= c.generations; ++generation) {
+      SCOPED_TRACE(generation);
+      const LiteralModel::Step step = ExpectSameStep(model);
+      ASSERT_EQ(step.overflowed, c.lastOverflows && generation == c.generations);
+      EXPECT_EQ(world.generation, static_cast<std::uint32_t>(generation));
+    }
+    EXPECT_EQ(CurrentCount(), c.counts);
+    // An emptied world goes on stepping quietly.
+    recording = {};
+    StepGeneration();
+    if (c.lastOverflows) {
+      EXPECT_TRUE(recording.draws.empty());
+      EXPECT_EQ(recording.overflows, 0);
+      EXPECT_EQ(CurrentCount(), 0u);
+    }
+  }
+}
+
+TEST_F(StepTest, ANullDrawCellDrawsNothingAndStepsTheSame) {
+  SetLowList({{10, 20}, {11, 20}, {12, 20}});
+  engineOutput.DrawCell = nullptr;
+  StepGeneration();
+  EXPECT_EQ(Slots(3998, 4000), (std::vector<CellSlot>{{11, 21}, {11, 20}, {11, 19}}));
+  EXPECT_TRUE(recording.draws.empty());
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "ui/client.h"
+
+#include <algorithm>
+
+#include "control/compute.h"
+#include "control/settings.h"
+#include "engine/world.h"
+#include "ui/commands.h"
+#include "ui/message_box.h"
+#include "ui/status.h"
+#include "ui/viewport.h"
+
+HAB hab;
+HMQ hmq;
+HWND hwndFrame;
+HWND hwndClient;
+HWND hwndHScroll;
+HWND hwndVScroll;
+HWND hwndStatus;
+HPS hpsClient;
+QMSG qmsg;
+char clientClass[10];
+char statusClass[10];
+ULONG frameFlags;
+LONG colourTable[13];
+std::uint8_t worldReady;
+
+const EngineOutput frontEndOutput = {DrawCell, PostOverflow, PostStatus};
+
+namespace {
+
+constexpr ULONG FRAME_FLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER |
+                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL |
+                              FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
+static_assert(FRAME_FLAGS == 0xC8FF);
+
+// The cell colours (entries 1..6) and the background colours (7..12) that the
+// Colour dialog offers; entry 0 is never used.
+constexpr LONG COLOURS[13] = {0,          CLR_BLACK, CLR_YELLOW,    CLR_CYAN,
+                              CLR_RED,    CLR_WHITE, CLR_PALEGRAY,  CLR_BLACK,
+                              CLR_YELLOW, CLR_BLUE,  CLR_DARKPINK,  CLR_WHITE,
+                              CLR_DARKGRAY};
+
+constexpr char OVERFLOW_TEXT[] = "Too Many Cells. Program Stopped.";
+
+// Set by WM_CLOSE: the presentation space is released and the compute thread
+// parked, so nothing may be drawn any more and the messages still queued for
+// the client are let go.
+bool closed;
+
+// ---------------------------------------------------------------- Creation
+
+MRESULT CreateClient(HWND hwnd) {
+  worldReady = 0;
+  closed = false;
+  CreateComputeThread();
+  hpsClient = CreateWindowPS(hwnd);
+  SetViewTransform(1, 1, 0, 0);
+  GpiSetBackColor(hpsClient, CLR_BLACK);
+  WinRegisterClass(hab, statusClass, StatusWndProc, CS_SIZEREDRAW, 16);
+  hwndStatus = WinCreateWindow(hwnd, statusClass, "", WS_VISIBLE, 0, 0, 510, STATUS_HEIGHT, hwnd,
+                               HWND_TOP, 1, nullptr, nullptr);
+  const HWND frame = WinQueryWindow(hwnd, QW_PARENT, FALSE);
+  hwndHScroll = WinWindowFromID(frame, FID_HORZSCROLL);
+  hwndVScroll = WinWindowFromID(frame, FID_VERTSCROLL);
+  return 0;
+}
+
+// ---------------------------------------------------------------- Size and paint
+
+MRESULT SizeClient(HWND hwnd, MPARAM mp2) {
+  viewState.clientCx = SHORT1FROMMP(mp2);
+  viewState.clientCy = SHORT2FROMMP(mp2);
+  UpdateScrollBars();
+  WinSetWindowPos(hwndStatus, HWND_TOP, 0, 0, viewState.clientCx, STATUS_HEIGHT,
+                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// While the simulation runs only the background is painted here: the compute
+// thread sees repaintPending and draws every cell at the top of its next
+// generation. While it is stopped the cells are drawn here, once the compute
+// thread has finished the generation it may still be in.
+MRESULT PaintClient(HWND hwnd) {
+  RECTL update;
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  if (!closed) {
+    WinFillRect(hps, &update, backColour.load());
+    if (running.load() == 0) {
+      WaitUntilParked();
+      RedrawAll();
+    }
+  }
+  WinEndPaint(hps);
+  repaintPending.store(1);
+  return 0;
+}
+
+// ---------------------------------------------------------------- Private messages
+
+MRESULT ForwardStatus(MPARAM mp1, MPARAM mp2) {
+  if (closed) return 0;
+  WinSendMsg(hwndStatus, UM_SETINFO, mp1, mp2);
+  WinInvalidateRect(hwndStatus, nullptr, FALSE);
+  return 0;
+}
+
+// The step has already emptied the world; once the box is dismissed the client
+// is repainted so that the screen no longer shows the cells of the lost
+// generation.
+MRESULT ReportOverflow(HWND hwnd) {
+  if (closed) return 0;
+  StopRun();
+  ShowMessageBox(hwnd, "", OVERFLOW_TEXT);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// ---------------------------------------------------------------- Close
+
+// The compute thread is parked before the presentation space goes, so that it
+// never draws into a released surface; a second close request finds both done.
+MRESULT CloseClient(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (!closed) {
+    closed = true;
+    ParkComputeThread();
+    WinReleasePS(hpsClient);
+  }
+  return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Engine output
+
+void PostOverflow() { WinPostMsg(hwndClient, UM_OVERFLOW, 0, 0); }
+
+void PostStatus(std::uint32_t count, std::uint32_t generation) {
+  WinPostMsg(hwndClient, UM_STATUS, MPFROMLONG(count), MPFROMLONG(generation));
+}
+
+// ---------------------------------------------------------------- Start-up
+
+void InitDefaults() {
+  std::copy_n("LIFE", 5, clientClass);
+  std::copy_n("INFO", 5, statusClass);
+  frameFlags = FRAME_FLAGS;
+  settings = DEFAULT_SETTINGS;
+  std::copy_n(COLOURS, 13, colourTable);
+  foreColour.store(colourTable[5]);
+  backColour.store(colourTable[7]);
+  viewState = ViewState{};
+  viewState.cellSize = 1;
+  repaintPending.store(1);
+  engineOutput = frontEndOutput;
+  AllocateWorld();
+}
+
+HPS CreateWindowPS(HWND hwnd) {
+  const HDC hdc = WinOpenWindowDC(hwnd);
+  SIZEL page{0, 0};
+  return GpiCreatePS(hab, hdc, &page, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+}
+
+void CreateMainWindow() {
+  WinRegisterClass(hab, clientClass, ClientWindowProc, CS_SIZEREDRAW, 0);
+  ULONG flags = frameFlags;
+  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_CLIPCHILDREN, &flags, clientClass,
+                                 "", 0, NULLHANDLE, 1, &hwndClient);
+  WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 560, 520,
+                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+}
+
+void ShutDown() {
+  EndComputeThread();
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  FreeWorld();
+}
+
+// ---------------------------------------------------------------- The window procedure
+
+MRESULT ClientWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: return CreateClient(hwnd);
+    case WM_SIZE: return SizeClient(hwnd, mp2);
+    case WM_PAINT: return PaintClient(hwnd);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
+    case WM_COMMAND:
+      DoCommand(SHORT1FROMMP(mp1));
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_INITMENU: UpdateMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2)); return 0;
+    case WM_HSCROLL: ScrollHorizontal(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
+    case WM_VSCROLL: ScrollVertical(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
+    case UM_STATUS: return ForwardStatus(mp1, mp2);
+    case UM_OVERFLOW: return ReportOverflow(hwnd);
+    case WM_CLOSE: return CloseClient(hwnd, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The main window's client (class "LIFE") and the front end's globals.
+//
+// The client paints the background and, while the simulation is stopped, all
+// live cells; it keeps the client size and the status window's place, and
+// hands commands and menu initialisation to the commands, scroll notifications
+// to the viewport, status figures to the status window and the overflow report
+// to a message box. The compute thread reaches it only by posting UM_STATUS and
+// UM_OVERFLOW to hwndClient.
+
+#include <cstdint>
+
+#include "engine/step.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+
+// Private messages of the main window.
+constexpr USHORT UM_OVERFLOW = 0x1002;  // posted to the client: the cell slots ran out
+constexpr USHORT UM_STATUS = 0x1003;    // posted to the client: mp1 live cells, mp2 generation
+constexpr USHORT UM_SETINFO = 0x1004;   // sent to the status window: the same two values
+
+// The front end's single instances; all start at zero until InitDefaults,
+// start-up or WM_CREATE sets them.
+extern HAB hab;
+extern HMQ hmq;
+extern HWND hwndFrame;
+extern HWND hwndClient;
+extern HWND hwndHScroll;  // the frame's scroll bars, fetched at WM_CREATE
+extern HWND hwndVScroll;
+extern HWND hwndStatus;
+extern HPS hpsClient;  // the one presentation space that cells are drawn through
+extern QMSG qmsg;
+extern char clientClass[10];  // "LIFE"
+extern char statusClass[10];  // "INFO"
+extern ULONG frameFlags;      // 0xC8FF
+extern LONG colourTable[13];  // colourTable[1..12]: six cell colours, then six backgrounds
+extern std::uint8_t worldReady;  // 1 once a figure has been placed; window thread only
+
+// The front end's side of the engine's output: DrawCell of the viewport, and
+// PostOverflow and PostStatus, which post to hwndClient and never wait.
+void PostOverflow();
+void PostStatus(std::uint32_t count, std::uint32_t generation);
+extern const EngineOutput frontEndOutput;
+
+// Sets every default of a run: class names, frame flags, Settings, colour table
+// and colours, cell size 1 with offsets 0, repaintPending 1, the engine output;
+// then allocates the world. Ends the program if memory runs out.
+void InitDefaults();
+
+// Opens the window device context of hwnd and creates on it a micro
+// presentation space in pels, associated with it, of the device's page size.
+HPS CreateWindowPS(HWND hwnd);
+
+// Registers class "LIFE", creates the frame with frameFlags and an empty title
+// and places it at (50, 50), 560 x 520; the client's creation starts the
+// compute thread (blocked) and creates the status window. Needs hab.
+void CreateMainWindow();
+
+// Ends the run after the message loop: the compute thread, parked already by
+// WM_CLOSE, is ended and joined, then the queue, the anchor block and the world
+// are released.
+void ShutDown();
+
+// The window procedure of class "LIFE". After WM_CLOSE it draws nothing and
+// ignores UM_STATUS and UM_OVERFLOW, since the presentation space is gone.
+MRESULT ClientWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,22 @@
+#pragma once
+// The message box and the number text that several windows share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pmwin.h"
+
+// Shows text under caption in an application-modal box with no icon and one OK
+// button, owned by owner, and returns when the user has pressed OK. Caption
+// and text are cut to 254 characters; the windows go on receiving their posted
+// messages while the box is open.
+void ShowMessageBox(HWND owner, std::string_view caption, std::string_view text);
+
+// The decimal text of value, at most width characters long: no leading zeros,
+// no padding, a leading "-" for a negative value; a number too wide for the
+// field keeps only its last digits, behind its sign ("23456" for 123456 in 5).
+std::string NumberText(std::int32_t value, int width);
+
+// Writes NumberText(value, 3) as the text of the dialog item.
+void SetItemNumber(HWND dialog, USHORT item, std::int32_t value);

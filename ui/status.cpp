@@ -1,0 +1,71 @@
+#include "ui/status.h"
+
+#include "ui/client.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr char STATUS_TEMPLATE[] = "CELL :       TIME :       QUILBY 0.3";
+static_assert(sizeof STATUS_TEMPLATE - 1 == STATUS_LINE_LENGTH);
+
+// 0-based places of the two fields in the line.
+constexpr std::size_t COUNT_FIELD = 7;
+constexpr std::size_t GENERATION_FIELD = 20;
+constexpr int FIELD_WIDTH = 5;
+
+StatusInfo* Record(HWND hwnd) { return static_cast<StatusInfo*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
+
+MRESULT CreateStatus(HWND hwnd) {
+  WinSetWindowPtr(hwnd, QWL_USER, new StatusInfo{sizeof(StatusInfo), 0, 0});
+  return 0;
+}
+
+MRESULT SetInfo(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (StatusInfo* info = Record(hwnd)) {
+    info->cellCount = SHORT1FROMMP(mp1);
+    info->generation = static_cast<std::int32_t>(LONGFROMMP(mp2));
+  }
+  return 0;
+}
+
+MRESULT PaintStatus(HWND hwnd) {
+  RECTL update;
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  if (const StatusInfo* info = Record(hwnd)) {
+    const std::string line = StatusLine(*info);
+    WinDrawText(hps, STATUS_LINE_LENGTH, line.c_str(), &update, CLR_BLUE, CLR_BACKGROUND,
+                DT_LEFT | DT_TOP | DT_ERASERECT);
+  }
+  WinEndPaint(hps);
+  return 0;
+}
+
+MRESULT CloseStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  delete Record(hwnd);
+  WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+  return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
+}
+
+}  // namespace
+
+static_assert(sizeof(StatusInfo) == 8);
+
+std::string StatusLine(const StatusInfo& info) {
+  std::string line = STATUS_TEMPLATE;
+  const std::string count = NumberText(info.cellCount, FIELD_WIDTH);
+  const std::string generation = NumberText(info.generation, FIELD_WIDTH);
+  line.replace(COUNT_FIELD, count.size(), count);
+  line.replace(GENERATION_FIELD, generation.size(), generation);
+  return line;
+}
+
+MRESULT StatusWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: return CreateStatus(hwnd);
+    case UM_SETINFO: return SetInfo(hwnd, mp1, mp2);
+    case WM_PAINT: return PaintStatus(hwnd);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
+    case WM_CLOSE: return CloseStatus(hwnd, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
