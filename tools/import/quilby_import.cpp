@@ -2,6 +2,7 @@
 // QUILBY figure file.
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,49 +236,49 @@ int Check(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  bool force = false, inPlace = false;
-  std::vector<std::string> operands;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      std::cout << USAGE;
-      return 0;
-    }
-    if (arg == "--version") {
-      std::cout << VERSION << "\n";
-      return 0;
-    }
-    if (arg == "--force") {
-      force = true;
-    } else if (arg == "--in-place") {
-      inPlace = true;
-    } else if (arg == "--check") {
-      if (i + 2 == args.size()) return Check(args[i + 1]);
-      std::cerr << "quilby-import: --check takes one folder and nothing else\n" << USAGE;
-      return 1;
-    } else if (arg == "--") {
-      operands.insert(operands.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "quilby-import: unknown option " << arg << "\n" << USAGE;
-      return 1;
-    } else {
-      operands.push_back(arg);
+  enum Mode { Convert, InPlace, CheckFolder } mode = Convert;
+  bool force = false;
+  std::string folder;
+  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                       {"version", no_argument, nullptr, 'V'},
+                                       {"force", no_argument, nullptr, 'f'},
+                                       {"in-place", no_argument, nullptr, 'i'},
+                                       {"check", required_argument, nullptr, 'c'},
+                                       {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  for (int option; (option = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'h': std::cout << USAGE; return 0;
+      case 'V': std::cout << VERSION << "\n"; return 0;
+      case 'f': force = true; break;
+      case 'i': mode = InPlace; break;
+      case 'c':
+        mode = CheckFolder;
+        folder = optarg;
+        break;
+      case ':':
+        std::cerr << "quilby-import: option " << argv[optind - 1] << " needs a value\n" << USAGE;
+        return 1;
+      default:
+        std::cerr << "quilby-import: unknown option " << argv[optind - 1] << "\n" << USAGE;
+        return 1;
     }
   }
-  if (inPlace) {
-    if (operands.empty() || force) {
-      std::cerr << "quilby-import: --in-place takes one or more .lif files\n" << USAGE;
-      return 1;
+  const std::vector<std::string> operands(argv + optind, argv + argc);
+  switch (mode) {
+    case CheckFolder:
+      if (!operands.empty()) break;
+      return Check(folder);
+    case InPlace: {
+      if (operands.empty()) break;
+      int status = 0;
+      for (const std::string& path : operands) status = std::max(status, ConvertInPlace(path));
+      return status;
     }
-    int status = 0;
-    for (const std::string& path : operands) status = std::max(status, ConvertInPlace(path));
-    return status;
+    case Convert:
+      if (operands.empty() || operands.size() > 2) break;
+      return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);
   }
-  if (operands.empty() || operands.size() > 2) {
-    std::cerr << USAGE;
-    return 1;
-  }
-  return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);
+  std::cerr << USAGE;
+  return 1;
 }

@@ -14,13 +14,9 @@ const char* FormatName(PatternFormat format) {
 
 namespace {
 
-// A figure file has two integers on line 2 and a line that is exactly
-// "BEGIN" from line 3 on; no other format has such a line.
+// A figure file has a line that is exactly "BEGIN" from line 3 on, where the
+// program's loader looks for it; no other format has such a line.
 bool LooksLikeFigure(const std::vector<std::string_view>& lines) {
-  if (lines.size() < 3) return false;
-  std::size_t pos = lines[1].find_first_not_of(" \t");
-  std::int64_t value = 0;
-  if (pos == std::string_view::npos || !ReadCoordinate(lines[1], pos, value)) return false;
   for (std::size_t i = 2; i < lines.size(); ++i) {
     if (lines[i] == "BEGIN") return true;
   }
