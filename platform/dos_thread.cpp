@@ -34,23 +34,30 @@ constexpr APIRET ERROR_ACCESS_DENIED = 5;
 
 struct ThreadRecord {
   std::thread thread;
-  pid_t kernelTid = 0;         // under kernelLock; 0 until the thread runs
-  bool stopRequested = false;  // under kernelLock
+  pid_t kernelTid = 0;         // under kernel.lock; 0 until the thread runs
+  bool stopRequested = false;  // under kernel.lock
 };
 
 struct ThreadStopped {};
 
-std::mutex kernelLock;
-std::condition_variable kernelChanged;
-std::map<TID, std::unique_ptr<ThreadRecord>> threads;  // under kernelLock
-TID nextTid = 2;                                       // 1 is the main thread's
+// Never destroyed: a thread still waiting when the process ends must not
+// find its lock or its condition variable torn down under it, and a thread
+// record must not be destroyed while its thread is still joinable.
+struct Kernel {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::map<TID, std::unique_ptr<ThreadRecord>> threads;
+  TID nextTid = 2;  // 1 is the main thread's
+};
+
+Kernel& kernel = *new Kernel;
 
 thread_local ThreadRecord* self = nullptr;
 
 std::atomic<SleepObserver> sleepObserver{nullptr};
 
 // Throws when a stop has been requested for the calling thread; the caller
-// holds kernelLock.
+// holds kernel.lock.
 void AcknowledgeStop() {
   if (self != nullptr && self->stopRequested) throw ThreadStopped{};
 }
@@ -59,11 +66,11 @@ bool StopRequested() { return self != nullptr && self->stopRequested; }
 
 void RunThread(ThreadRecord* record, PFNTHREAD procedure) {
   {
-    std::lock_guard lock(kernelLock);
+    std::lock_guard lock(kernel.lock);
     self = record;
     record->kernelTid = static_cast<pid_t>(syscall(SYS_gettid));
   }
-  kernelChanged.notify_all();
+  kernel.changed.notify_all();
   try {
     procedure();
   } catch (const ThreadStopped&) {
@@ -77,14 +84,14 @@ std::uint32_t& Word(HSEM sem) { return *static_cast<std::uint32_t*>(sem); }
 // ---------------------------------------------------------------- Threads
 
 APIRET DosCreateThread(PFNTHREAD procedure, PTID tid, PBYTE) {
-  std::unique_lock lock(kernelLock);
-  TID id = nextTid++;
+  std::unique_lock lock(kernel.lock);
+  TID id = kernel.nextTid++;
   auto record = std::make_unique<ThreadRecord>();
   ThreadRecord* started = record.get();
-  threads[id] = std::move(record);
+  kernel.threads[id] = std::move(record);
   started->thread = std::thread(RunThread, started, procedure);
   // DosSetPrty needs the kernel's id of the thread, so wait until it is known.
-  kernelChanged.wait(lock, [&] { return started->kernelTid != 0; });
+  kernel.changed.wait(lock, [&] { return started->kernelTid != 0; });
   *tid = id;
   return 0;
 }
@@ -99,9 +106,9 @@ APIRET DosSetPrty(USHORT scope, USHORT priorityClass, SHORT, USHORT id) {
   } else {
     return ERROR_INVALID_PARAMETER;
   }
-  std::lock_guard lock(kernelLock);
-  auto found = threads.find(id);
-  if (found == threads.end()) return ERROR_INVALID_THREADID;
+  std::lock_guard lock(kernel.lock);
+  auto found = kernel.threads.find(id);
+  if (found == kernel.threads.end()) return ERROR_INVALID_THREADID;
   sched_param param{};
   if (sched_setscheduler(found->second->kernelTid, policy, &param) != 0) return ERROR_ACCESS_DENIED;
   return 0;
@@ -109,7 +116,7 @@ APIRET DosSetPrty(USHORT scope, USHORT priorityClass, SHORT, USHORT id) {
 
 APIRET DosSleep(ULONG milliseconds) {
   if (SleepObserver observer = sleepObserver.load(); observer != nullptr) observer(milliseconds);
-  std::unique_lock lock(kernelLock);
+  std::unique_lock lock(kernel.lock);
   AcknowledgeStop();
   if (milliseconds == 0) {
     lock.unlock();
@@ -117,7 +124,7 @@ APIRET DosSleep(ULONG milliseconds) {
     return 0;
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  kernelChanged.wait_until(lock, until, [] { return StopRequested(); });
+  kernel.changed.wait_until(lock, until, [] { return StopRequested(); });
   AcknowledgeStop();
   return 0;
 }
@@ -125,14 +132,14 @@ APIRET DosSleep(ULONG milliseconds) {
 APIRET DosSuspendThread(TID id) {
   std::unique_ptr<ThreadRecord> record;
   {
-    std::lock_guard lock(kernelLock);
-    auto found = threads.find(id);
-    if (found == threads.end() || found->second.get() == self) return ERROR_INVALID_THREADID;
+    std::lock_guard lock(kernel.lock);
+    auto found = kernel.threads.find(id);
+    if (found == kernel.threads.end() || found->second.get() == self) return ERROR_INVALID_THREADID;
     found->second->stopRequested = true;
     record = std::move(found->second);
-    threads.erase(found);
+    kernel.threads.erase(found);
   }
-  kernelChanged.notify_all();
+  kernel.changed.notify_all();
   record->thread.join();
   return 0;
 }
@@ -142,26 +149,26 @@ void SetSleepObserver(SleepObserver observer) { sleepObserver.store(observer); }
 // ---------------------------------------------------------------- RAM semaphores
 
 APIRET DosSemSet(HSEM sem) {
-  std::lock_guard lock(kernelLock);
+  std::lock_guard lock(kernel.lock);
   Word(sem) = 1;
   return 0;
 }
 
 APIRET DosSemClear(HSEM sem) {
   {
-    std::lock_guard lock(kernelLock);
+    std::lock_guard lock(kernel.lock);
     Word(sem) = 0;
   }
-  kernelChanged.notify_all();
+  kernel.changed.notify_all();
   return 0;
 }
 
 APIRET DosSemWait(HSEM sem, LONG timeout) {
-  std::unique_lock lock(kernelLock);
+  std::unique_lock lock(kernel.lock);
   auto clearOrStopped = [&] { return Word(sem) == 0 || StopRequested(); };
   if (timeout < 0) {
-    kernelChanged.wait(lock, clearOrStopped);
-  } else if (!kernelChanged.wait_for(lock, std::chrono::milliseconds(timeout), clearOrStopped)) {
+    kernel.changed.wait(lock, clearOrStopped);
+  } else if (!kernel.changed.wait_for(lock, std::chrono::milliseconds(timeout), clearOrStopped)) {
     return ERROR_SEM_TIMEOUT;
   }
   AcknowledgeStop();

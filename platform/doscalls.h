@@ -40,8 +40,10 @@ APIRET DosSleep(ULONG milliseconds);
 // Stops thread id for good and waits until it has ended. This is a stop
 // request, not a freeze: the thread ends at its next DosSemWait or DosSleep
 // (at once when it is waiting in one), so it never stops halfway through
-// anything else, and after the call it runs no more code. Do not call it for
-// a thread that may run on without reaching either.
+// anything else, and after the call it runs no more code. The stop unwinds
+// the thread's procedure like an exception, so nothing between the procedure
+// and the wait may swallow it (catch (...)) or forbid it (noexcept). Do not
+// call it for a thread that may run on without reaching either call.
 APIRET DosSuspendThread(TID id);
 
 // Test seam: the observer, when not null, is called at the start of every

@@ -1,8 +1,36 @@
 #include "ui/dialogs/option_commands.h"
 
-// The dialogs come with the window layer; until then the commands do nothing.
-void DelayCommand() {}
+#include <memory>
 
-void ColourCommand() {}
+#include "control/compute.h"
+#include "control/settings.h"
+#include "engine/step.h"
+#include "resources/option_dialogs.h"
+#include "ui/client.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/dialogs/colour_dialog.h"
+#include "ui/dialogs/delay_dialog.h"
 
-void AboutCommand() {}
+// Each dialog edits a copy of the live Settings, which lives only for the
+// command; the live record, which the compute thread reads, changes only
+// after OK, through StoreSettings.
+
+void DelayCommand() {
+  const auto copy = std::make_unique<Settings>(settings);
+  const ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, DelayDlgProc, NULLHANDLE, IDD_DELAY, copy.get());
+  if (result == 0) return;
+  StoreSettings(*copy);
+  SetComputePriority();  // the new delay itself applies from the thread's next pause
+}
+
+void ColourCommand() {
+  const auto copy = std::make_unique<Settings>(settings);
+  const ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, ColourDlgProc, NULLHANDLE, IDD_COLOUR, copy.get());
+  if (result == 0) return;
+  StoreSettings(*copy);
+  foreColour.store(colourTable[settings.foreIndex]);
+  backColour.store(colourTable[settings.backIndex]);
+  WinInvalidateRect(hwndClient, nullptr, FALSE);
+}
+
+void AboutCommand() { WinDlgBox(HWND_DESKTOP, hwndClient, AboutDlgProc, NULLHANDLE, IDD_ABOUT, nullptr); }

@@ -1,0 +1,565 @@
+// The run protocol, driven from the test as the window thread would drive it,
+// with a recording EngineOutput and the kernel layer's sleep observer.
+
+#include "control/compute.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "control/settings.h"
+#include "engine/step.h"
+#include "engine/world.h"
+
+namespace {
+
+constexpr std::int32_t CELL_COLOUR = -2;
+constexpr std::int32_t BACK_COLOUR = -1;
+
+// A bound on every wait for the compute thread, far above anything a working
+// protocol needs; reaching it means a lost wake-up, not a slow machine.
+constexpr auto PATIENCE = std::chrono::seconds(60);
+
+// ---------------------------------------------------------------- Recording
+
+enum class Kind { Draw, Status, Overflow, Sleep };
+
+struct Event {
+  Kind kind;
+  std::uint32_t a = 0;  // Draw: x; Status: count; Sleep: milliseconds
+  std::uint32_t b = 0;  // Draw: y; Status: generation
+  std::int32_t colour = 0;
+  bool operator==(const Event&) const = default;
+};
+
+Event Status(std::uint32_t count, std::uint32_t generation) { return {Kind::Status, count, generation}; }
+Event Draw(std::uint32_t x, std::uint32_t y, std::int32_t colour) { return {Kind::Draw, x, y, colour}; }
+Event Sleep(std::uint32_t ms) { return {Kind::Sleep, ms}; }
+
+void PrintTo(const Event& e, std::ostream* os) {
+  static const char* names[] = {"Draw", "Status", "Overflow", "Sleep"};
+  *os << names[static_cast<int>(e.kind)] << "(" << e.a << ", " << e.b << ", " << e.colour << ")";
+}
+
+// Everything the compute thread reports, in order, and a gate in DosSleep
+// that holds the thread at the end of a chosen generation.
+struct Recorder {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Event> events;
+  std::uint32_t sleepsSeen = 0;
+  std::uint32_t sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
+  pid_t sleeperTid = 0;
+  bool paintDuringRedraw = false;
+
+  void Add(Event e) {
+    {
+      std::lock_guard guard(lock);
+      events.push_back(e);
+    }
+    changed.notify_all();
+  }
+
+  template <typename Ready>
+  bool WaitUntil(Ready ready) {
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, PATIENCE, ready);
+  }
+
+  std::vector<Event> Take() {
+    std::lock_guard guard(lock);
+    return std::exchange(events, {});
+  }
+
+  void OpenGate() {
+    {
+      std::lock_guard guard(lock);
+      sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
+    }
+    changed.notify_all();
+  }
+};
+
+Recorder recorder;
+
+void RecordDraw(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
+  bool paint = false;
+  {
+    std::lock_guard guard(recorder.lock);
+    paint = std::exchange(recorder.paintDuringRedraw, false);
+  }
+  // A paint arriving in the middle of a redraw, as the window thread's
+  // WM_PAINT would set it.
+  if (paint) repaintPending.store(1);
+  recorder.Add(Draw(x, y, colour));
+}
+
+void RecordStatus(std::uint32_t count, std::uint32_t generation) { recorder.Add(Status(count, generation)); }
+
+void RecordOverflow() { recorder.Add({Kind::Overflow}); }
+
+void ObserveSleep(ULONG milliseconds) {
+  std::unique_lock guard(recorder.lock);
+  recorder.events.push_back(Sleep(milliseconds));
+  recorder.sleeperTid = static_cast<pid_t>(syscall(SYS_gettid));
+  std::uint32_t mine = ++recorder.sleepsSeen;
+  recorder.changed.notify_all();
+  recorder.changed.wait(guard, [&] { return mine <= recorder.sleepsAllowed; });
+}
+
+std::vector<Event> Only(Kind kind, const std::vector<Event>& events) {
+  std::vector<Event> kept;
+  for (const Event& e : events)
+    if (e.kind == kind) kept.push_back(e);
+  return kept;
+}
+
+// ---------------------------------------------------------------- Figures
+
+using Cells = std::vector<std::pair<int, int>>;  // (column, row)
+
+const Cells BLINKER = {{1, 2}, {2, 2}, {3, 2}};
+const Cells GLIDER = {{2, 1}, {3, 2}, {1, 3}, {2, 3}, {3, 3}};
+const Cells R_PENTOMINO = {{2, 1}, {3, 1}, {1, 2}, {2, 2}, {2, 3}};
+
+void Place(const Cells& cells, bool clear = true, int x = 200, int y = 200, int extent = 3) {
+  static Figure figure;
+  figure.count = 0;
+  for (auto [column, row] : cells) {
+    ++figure.count;
+    figure.cells[figure.count] = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+  }
+  figure.originX = static_cast<std::uint16_t>(x);
+  figure.originY = static_cast<std::uint16_t>(y);
+  figure.extent = static_cast<std::uint8_t>(extent);
+  ASSERT_TRUE(PlaceFigure(figure, clear));
+}
+
+// The draws of a full redraw of the current generation, as RedrawAll makes it.
+std::vector<Event> FullRedraw() {
+  std::vector<Event> draws = {Status(CurrentCount(), world.generation)};
+  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { draws.push_back(Draw(x, y, CELL_COLOUR)); });
+  return draws;
+}
+
+Settings WithDelay(std::uint16_t delay) {
+  Settings edited = DEFAULT_SETTINGS;
+  edited.delay = delay;
+  return edited;
+}
+
+// ---------------------------------------------------------------- Fixture
+
+class ComputeThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocateWorld();
+    engineOutput = {RecordDraw, RecordOverflow, RecordStatus};
+    foreColour.store(CELL_COLOUR);
+    backColour.store(BACK_COLOUR);
+    StoreSettings(DEFAULT_SETTINGS);
+    repaintPending.store(0);
+    {
+      std::lock_guard guard(recorder.lock);
+      recorder.events.clear();
+      recorder.sleepsSeen = 0;
+      recorder.sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
+      recorder.sleeperTid = 0;
+      recorder.paintDuringRedraw = false;
+    }
+    SetSleepObserver(ObserveSleep);
+    CreateComputeThread();
+  }
+
+  void TearDown() override {
+    recorder.OpenGate();
+    EndComputeThread();
+    SetSleepObserver(nullptr);
+    engineOutput = {};
+    FreeWorld();
+  }
+
+  // Starts the run and stops it at the end of exactly n generations: the
+  // gate holds the thread in the n-th sleep until Stop has been given.
+  void RunGenerations(std::uint32_t n) {
+    std::uint32_t target;
+    {
+      std::lock_guard guard(recorder.lock);
+      target = recorder.sleepsSeen + n;
+      recorder.sleepsAllowed = target - 1;
+    }
+    StartRun();
+    ASSERT_TRUE(recorder.WaitUntil([&] { return recorder.sleepsSeen >= target; }));
+    StopRun();
+    recorder.OpenGate();
+    WaitUntilParked();
+  }
+
+  // Runs freely until the status of generation at least g has been posted,
+  // then stops.
+  void RunUntilStatus(std::uint32_t g) {
+    StartRun();
+    ASSERT_TRUE(recorder.WaitUntil([&] {
+      for (const Event& e : recorder.events)
+        if (e.kind == Kind::Status && e.b >= g) return true;
+      return false;
+    }));
+    StopRun();
+    WaitUntilParked();
+  }
+};
+
+// ---------------------------------------------------------------- Protocol
+
+TEST_F(ComputeThreadTest, StartAtGenerationZeroPostsStatusFirstAndRedrawsWhenRepaintPending) {
+  for (bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "repaint pending" : "no repaint pending");
+    Place(GLIDER);
+    std::vector<Event> expected;
+    if (pending) expected = FullRedraw();
+    expected.push_back(Status(5, 0));
+    repaintPending.store(pending ? 1 : 0);
+    recorder.Take();
+
+    RunGenerations(1);
+
+    std::vector<Event> events = recorder.Take();
+    ASSERT_GT(events.size(), expected.size());
+    EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + expected.size()), expected);
+    // The rest is the step's births and deaths, then the one sleep.
+    for (auto e = events.begin() + expected.size(); e + 1 != events.end(); ++e) EXPECT_EQ(e->kind, Kind::Draw);
+    EXPECT_EQ(events.back(), Sleep(19));
+    EXPECT_EQ(world.generation, 1u);
+    EXPECT_EQ(repaintPending.load(), 0);
+  }
+}
+
+TEST_F(ComputeThreadTest, StatusEveryEighthGenerationAndNoneOnStop) {
+  Place(BLINKER);
+  StoreSettings(WithDelay(1));
+  RunGenerations(17);
+  // Stopped before generation 24 is advanced: stopping posts nothing.
+  RunGenerations(7);
+  EXPECT_EQ(world.generation, 24u);
+  EXPECT_EQ(Only(Kind::Status, recorder.Take()), (std::vector<Event>{Status(3, 0), Status(3, 8), Status(3, 16)}));
+}
+
+TEST_F(ComputeThreadTest, RedrawAllWhileStoppedPostsTheStoppedGeneration) {
+  Place(GLIDER);
+  RunGenerations(13);
+  recorder.Take();
+  std::vector<Event> expected = FullRedraw();
+  repaintPending.store(1);
+
+  RedrawAll();
+
+  EXPECT_EQ(expected.front(), Status(5, 13));
+  EXPECT_EQ(recorder.Take(), expected);
+  EXPECT_EQ(repaintPending.load(), 0);
+}
+
+TEST_F(ComputeThreadTest, SleepAfterEveryGenerationIsDelayLessOne) {
+  struct Case {
+    std::uint16_t delay;
+    bool sleeps;
+    ULONG milliseconds;
+  };
+  for (Case c : {Case{0, false, 0}, Case{1, true, 0}, Case{20, true, 19}}) {
+    SCOPED_TRACE(c.delay);
+    Place(BLINKER);
+    StoreSettings(WithDelay(c.delay));
+    recorder.Take();
+
+    RunUntilStatus(16);
+
+    std::vector<Event> sleeps = Only(Kind::Sleep, recorder.Take());
+    EXPECT_GE(world.generation, 17u);
+    if (!c.sleeps) {
+      EXPECT_TRUE(sleeps.empty());
+      continue;
+    }
+    EXPECT_EQ(sleeps.size(), world.generation);
+    for (const Event& e : sleeps) EXPECT_EQ(e, Sleep(c.milliseconds));
+  }
+}
+
+TEST_F(ComputeThreadTest, NewDelayAppliesFromTheNextSleep) {
+  Place(BLINKER);
+  {
+    std::lock_guard guard(recorder.lock);
+    recorder.sleepsAllowed = 0;
+  }
+  StartRun();
+  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+  StoreSettings(WithDelay(5));
+  {
+    std::lock_guard guard(recorder.lock);
+    recorder.sleepsAllowed = 2;
+  }
+  recorder.changed.notify_all();
+  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 3; }));
+  StopRun();
+  recorder.OpenGate();
+  WaitUntilParked();
+  EXPECT_EQ(Only(Kind::Sleep, recorder.Take()), (std::vector<Event>{Sleep(19), Sleep(4), Sleep(4)}));
+}
+
+TEST_F(ComputeThreadTest, StartWhileRunningChangesNothing) {
+  std::vector<Event> runs[2];
+  for (bool again : {false, true}) {
+    SCOPED_TRACE(again ? "with a second Start" : "one Start");
+    Place(R_PENTOMINO);
+    repaintPending.store(1);
+    recorder.Take();
+    {
+      std::lock_guard guard(recorder.lock);
+      recorder.sleepsSeen = 0;
+      recorder.sleepsAllowed = 0;
+    }
+    StartRun();
+    ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+    if (again) StartRun();
+    {
+      std::lock_guard guard(recorder.lock);
+      recorder.sleepsAllowed = 2;
+    }
+    recorder.changed.notify_all();
+    ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 3; }));
+    StopRun();
+    recorder.OpenGate();
+    WaitUntilParked();
+    EXPECT_EQ(world.generation, 3u);
+    runs[again] = recorder.Take();
+  }
+  EXPECT_EQ(runs[1], runs[0]);
+}
+
+TEST_F(ComputeThreadTest, PaintDuringRedrawIsNotLost) {
+  Place(GLIDER);
+  repaintPending.store(1);
+  {
+    std::lock_guard guard(recorder.lock);
+    recorder.paintDuringRedraw = true;
+  }
+  RunGenerations(2);
+  // Two full redraws, each with its status: before generation 0 and, for the
+  // paint that came during the first, before generation 1.
+  EXPECT_EQ(Only(Kind::Status, recorder.Take()), (std::vector<Event>{Status(5, 0), Status(5, 0), Status(5, 1)}));
+  EXPECT_EQ(repaintPending.load(), 0);
+}
+
+TEST_F(ComputeThreadTest, OverflowKeepsSteppingAnEmptyWorldUntilStop) {
+  // Sixteen lines of 250 cells: 4000 live cells whose next generation would
+  // need about three times as many.
+  Cells lines;
+  for (int row : {1, 5, 9, 13})
+    for (int column = 1; column <= 250; ++column) lines.push_back({column, row});
+  for (int block = 0; block < 4; ++block) Place(lines, block == 0, 100, 400 - 20 * block, 250);
+  ASSERT_EQ(CurrentCount(), 4000u);
+  StoreSettings(WithDelay(1));
+  recorder.Take();
+
+  StartRun();
+  // The window thread has not yet handled the overflow: the thread goes on.
+  ASSERT_TRUE(recorder.WaitUntil([] {
+    for (const Event& e : recorder.events)
+      if (e.kind == Kind::Status && e.b >= 16) return true;
+    return false;
+  }));
+  StopRun();
+  WaitUntilParked();
+
+  std::vector<Event> events = recorder.Take();
+  EXPECT_EQ(Only(Kind::Overflow, events).size(), 1u);
+  auto overflow = std::find(events.begin(), events.end(), Event{Kind::Overflow});
+  ASSERT_NE(overflow, events.end());
+  for (auto e = overflow; e != events.end(); ++e) {
+    EXPECT_NE(e->kind, Kind::Draw);
+    if (e->kind == Kind::Status) {
+      EXPECT_EQ(e->a, 0u);
+    }
+  }
+  EXPECT_EQ(CurrentCount(), 0u);
+  EXPECT_GE(world.generation, 17u);
+}
+
+// ---------------------------------------------------------------- Priority
+
+int PolicyOf(pid_t tid) { return sched_getscheduler(tid); }
+
+TEST_F(ComputeThreadTest, PriorityClassIsTheThreadsSchedulingPolicy) {
+  Place(BLINKER);
+  Settings regular = DEFAULT_SETTINGS;
+  regular.idleTime = 0;
+  StoreSettings(regular);
+  RunGenerations(1);
+  pid_t tid;
+  {
+    std::lock_guard guard(recorder.lock);
+    tid = recorder.sleeperTid;
+  }
+  ASSERT_NE(tid, 0);
+  // Created in the idle-time class whatever the settings say.
+  EXPECT_EQ(PolicyOf(tid), SCHED_IDLE);
+
+  if (geteuid() != 0 && DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid) != 0)
+    GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
+
+  struct Case {
+    std::uint8_t idleTime;
+    int policy;
+  };
+  for (Case c : {Case{0, SCHED_OTHER}, Case{1, SCHED_IDLE}, Case{0, SCHED_OTHER}, Case{1, SCHED_IDLE}}) {
+    SCOPED_TRACE(c.idleTime);
+    Settings edited = DEFAULT_SETTINGS;
+    edited.idleTime = c.idleTime;
+    StoreSettings(edited);
+    SetComputePriority();
+    EXPECT_EQ(PolicyOf(tid), c.policy);
+    // A hand-over that had to lift the thread puts it back afterwards.
+    RunUntilStatus(world.generation + 8);
+    EXPECT_EQ(PolicyOf(tid), c.policy);
+  }
+}
+
+// ---------------------------------------------------------------- Stress
+//
+// These use counting outputs only: recording every event at delay 0 would
+// make the test about the recorder.
+
+std::atomic<std::uint64_t> draws{0};
+std::atomic<std::uint8_t> placing{0};
+std::atomic<std::uint64_t> drawsWhilePlacing{0};
+
+void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) {
+  if (placing.load() != 0) drawsWhilePlacing.fetch_add(1);
+  draws.fetch_add(1);
+}
+
+void IgnoreStatus(std::uint32_t, std::uint32_t) {}
+void IgnoreOverflow() {}
+
+class ComputeStressTest : public ComputeThreadTest {
+ protected:
+  void SetUp() override {
+    ComputeThreadTest::SetUp();
+    SetSleepObserver(nullptr);
+    engineOutput = {CountDraw, IgnoreOverflow, IgnoreStatus};
+    draws.store(0);
+    drawsWhilePlacing.store(0);
+    StoreSettings(WithDelay(0));
+  }
+
+  static void Yield(int times) {
+    for (int i = 0; i < times; ++i) std::this_thread::yield();
+  }
+
+  // True once the thread has drawn again: a blinker draws at every step.
+  static bool Runs() {
+    std::uint64_t before = draws.load();
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (draws.load() == before) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+
+TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
+  constexpr int ROUNDS = 5000;
+  Place(BLINKER);
+  std::mt19937 random(20261220);
+  auto begin = std::chrono::steady_clock::now();
+  int commands = 0, ranChecks = 0, parkedChecks = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    int burst = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < burst; ++i, ++commands) {
+      if (random() % 2 == 0) {
+        StartRun();
+      } else {
+        StopRun();
+      }
+      Yield(static_cast<int>(random() % 64));
+    }
+    if (running.load() == 1) {
+      ASSERT_TRUE(Runs()) << "round " << round << ": running is 1 but the thread does not run";
+      ++ranChecks;
+    } else {
+      WaitUntilParked();
+      std::uint32_t generation = world.generation;
+      std::uint64_t drawn = draws.load();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ASSERT_EQ(world.generation, generation) << "round " << round;
+      ASSERT_EQ(draws.load(), drawn) << "round " << round;
+      ++parkedChecks;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%d Start/Stop commands in %d rounds (%d running, %d parked) in %.2f s\n", commands, ROUNDS,
+              ranChecks, parkedChecks, seconds);
+}
+
+TEST_F(ComputeStressTest, PlacementAfterStopNeverOverlapsAStep) {
+  constexpr int ROUNDS = 3000;
+  const Cells* figures[] = {&BLINKER, &GLIDER, &R_PENTOMINO};
+  Place(BLINKER);
+  std::mt19937 random(4);
+  auto begin = std::chrono::steady_clock::now();
+  for (int round = 0; round < ROUNDS; ++round) {
+    StartRun();
+    Yield(static_cast<int>(random() % 256));
+    StopRun();
+    WaitUntilParked();
+    std::uint64_t drawn = draws.load();
+    placing.store(1);
+    Place(*figures[round % 3], true, 50 + static_cast<int>(random() % 400), 50 + static_cast<int>(random() % 350));
+    placing.store(0);
+    ASSERT_EQ(world.generation, 0u) << "round " << round;
+    ASSERT_EQ(drawsWhilePlacing.load(), 0u) << "round " << round;
+    ASSERT_EQ(draws.load(), drawn) << "round " << round;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%d Start, Stop, place rounds in %.2f s\n", ROUNDS, seconds);
+}
+
+// ---------------------------------------------------------------- Shutdown
+
+TEST_F(ComputeStressTest, ShutdownParksThenEndsTheThread) {
+  struct Case {
+    const char* name;
+    std::uint16_t delay;
+    bool running;
+  };
+  for (Case c : {Case{"running, no delay", 0, true}, Case{"running, delay 20", 20, true}, Case{"parked", 20, false}}) {
+    SCOPED_TRACE(c.name);
+    Place(GLIDER);
+    StoreSettings(WithDelay(c.delay));
+    if (c.running) {
+      StartRun();
+      ASSERT_TRUE(Runs());
+    }
+    // WM_CLOSE: nothing may be drawn once this returns.
+    ParkComputeThread();
+    std::uint64_t drawn = draws.load();
+    EXPECT_EQ(running.load(), 0);
+    // After the message loop.
+    EndComputeThread();
+    EXPECT_EQ(draws.load(), drawn);
+    CreateComputeThread();
+  }
+}
+
+}  // namespace
