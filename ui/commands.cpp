@@ -1,10 +1,33 @@
 #include "ui/commands.h"
 
+#include <memory>
+
 #include "control/compute.h"
+#include "figures/catalogue.h"
+#include "figures/choice.h"
+#include "figures/wait_pointer.h"
 #include "resources/main_window.h"
+#include "resources/select_figure_dialog.h"
 #include "ui/client.h"
 #include "ui/dialogs/option_commands.h"
+#include "ui/dialogs/select_figure.h"
+#include "ui/message_box.h"
 #include "ui/viewport.h"
+
+// ---------------------------------------------------------------- The wait pointer
+
+// The desktop program's wait pointer, for the catalogue scan here and for the
+// placement in ApplyFigureChoice. It lives in this file because the commands
+// are what the program always links.
+std::uintptr_t ShowWaitPointer() {
+  HPOINTER previous = WinQueryPointer(HWND_DESKTOP);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  return static_cast<std::uintptr_t>(previous);
+}
+
+void RestorePointer(std::uintptr_t previous) {
+  WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous));
+}
 
 // ---------------------------------------------------------------- The menu
 
@@ -41,11 +64,56 @@ void UpdateMenu(USHORT menuId, HWND hwndMenu) {
   }
 }
 
+// ---------------------------------------------------------------- Init and Add
+
+namespace {
+
+// Runs the Select Figure dialog over a freshly scanned catalogue and, on OK,
+// places the chosen figure: into an emptied world when clear (Init), into the
+// present one otherwise (Add).
+void SelectAndPlaceFigure(bool clear) {
+  // The catalogue is read again every time, so that files added or removed
+  // since the last command are seen.
+  std::uintptr_t previous = ShowWaitPointer();
+  ScanCatalogue("*.lif", figureCatalogue);
+  RestorePointer(previous);
+
+  // Both come zero-filled: the dialog starts at rotation 0, no mirror,
+  // offsets 0 and an empty item text. The text goes first when they are freed.
+  auto choice = std::make_unique<FigureChoice>();
+  auto itemText = std::make_unique<char[]>(ITEM_TEXT_SIZE);
+  choice->cb = FIGURE_CHOICE_CB;
+  choice->itemText = itemText.get();
+
+  ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, SelectFigureDlgProc, NULLHANDLE,
+                           IDD_SELECT_FIGURE, choice.get());
+  if (result == 0) return;
+
+  // The compute thread may still be finishing the generation it was in when
+  // Stop came; the world is ours only once it is parked.
+  WaitUntilParked();
+  FigureResult placed = ApplyFigureChoice(*choice, clear);
+  if (placed != FigureResult::Done) {
+    ShowMessageBox(hwndClient, "", FigureResultText(placed));
+    return;
+  }
+  worldReady = 1;
+  WinInvalidateRect(hwndClient, nullptr, FALSE);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Commands
 
 void DoCommand(USHORT id) {
   if (!CommandEnabled(id)) return;
   switch (id) {
+    case IDM_INIT:
+      SelectAndPlaceFigure(true);
+      break;
+    case IDM_ADD:
+      SelectAndPlaceFigure(false);
+      break;
     case IDM_START:
       StartRun();
       break;
