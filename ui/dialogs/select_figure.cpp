@@ -84,7 +84,7 @@ void ShowFigureDefaults(HWND dialog, FigureChoice& choice) {
 
 void AcceptFigureChoice(HWND dialog, FigureChoice& choice) {
   SHORT index = SelectedItem(dialog);
-  if (index == LIT_NONE) return;
+  if (index < 0) return;  // LIT_NONE reads as -1 in a SHORT
   WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT,
                     MPFROM2SHORT(index, ITEM_TEXT_SIZE), MPFROMP(choice.itemText));
   // Both fields are read, so that a good one is stored even when the other is not.
