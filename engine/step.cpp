@@ -274,7 +274,16 @@ void CountNeighbours() {
     first = &world.slots[world.highStart];
     end = &world.slots[MAX_CELLS + 1];
   }
-  for (const CellSlot* cell = first; cell != end; ++cell) Increment(banks, cell->x, cell->y);
+  // Cells next to each other in the list are often next to each other in the
+  // grid, and then their words overlap; taking the two halves of the list in
+  // turn keeps one cell's additions from waiting for the previous cell's.
+  const std::ptrdiff_t half = (end - first) / 2;
+  const CellSlot* middle = first + half;
+  for (const CellSlot* cell = first; cell != middle; ++cell) {
+    Increment(banks, cell->x, cell->y);
+    Increment(banks, cell[half].x, cell[half].y);
+  }
+  if (middle + half != end) Increment(banks, end[-1].x, end[-1].y);
   for (const CellSlot* cell = first; cell != end; ++cell) {
     std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
     *at = (*at & 0x8F) | 0x89;
