@@ -88,7 +88,10 @@ inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
 // ------------------------------------------------------------ Decisions
 
 // What the resolution pass does with a byte, decided from the byte alone.
-enum Decision : std::uint8_t { UNCHANGED_DEAD, SURVIVAL, BIRTH, DEATH };
+// Bit 0 says the cell enters the new list; BIRTH and DEATH are drawn.
+enum Decision : std::uint8_t { UNCHANGED_DEAD = 0, SURVIVAL = 1, BIRTH = 3, DEATH = 4 };
+constexpr std::uint8_t ENTERS_LIST = 1;
+constexpr std::uint8_t DRAWN = 6;
 
 constexpr Decision Decide(unsigned b) {
   if ((b & 0x07) == 3) return (b & CELL_LIVE) != 0 ? SURVIVAL : BIRTH;
@@ -96,13 +99,23 @@ constexpr Decision Decide(unsigned b) {
   return UNCHANGED_DEAD;
 }
 
-struct DecisionTable {
-  Decision entry[256];
-  constexpr DecisionTable() : entry{} {
-    for (unsigned b = 0; b < 256; ++b) entry[b] = Decide(b);
+// The decision on a byte and the byte it leaves behind.
+struct Outcome {
+  std::uint8_t next;
+  Decision decision;
+};
+
+struct OutcomeTable {
+  Outcome entry[256];
+  constexpr OutcomeTable() : entry{} {
+    for (unsigned b = 0; b < 256; ++b) {
+      const Decision d = Decide(b);
+      const unsigned next = d == UNCHANGED_DEAD ? b & (CELL_LIVE | CELL_MARKER) : d == DEATH ? CELL_MARKER : CELL_LIVE;
+      entry[b] = {static_cast<std::uint8_t>(next), d};
+    }
   }
 };
-constexpr DecisionTable DECISIONS;
+constexpr OutcomeTable OUTCOMES;
 
 // ------------------------------------------------------------ Resolution pass
 
@@ -143,10 +156,9 @@ bool MakeRoom(Pass& p, int index) {
 
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline bool Resolve(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
-  const std::uint8_t b = *at;
-  const Decision decision = DECISIONS.entry[b];
+  const Decision decision = OUTCOMES.entry[*at].decision;
   if (decision == UNCHANGED_DEAD) {
-    *at = b & (CELL_LIVE | CELL_MARKER);
+    *at &= CELL_LIVE | CELL_MARKER;
     return true;
   }
   if (decision == DEATH) {
@@ -165,6 +177,20 @@ template <int STEP, bool DRAW>
   return true;
 }
 
+// The same decision without a branch, for a block whose nine cells can all
+// enter the new list without reaching the guard: the cell is written to the
+// next slot in any case and the slot is kept only when the cell lives on.
+template <int STEP, bool DRAW>
+[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
+  const Outcome outcome = OUTCOMES.entry[*at];
+  world.slots[p.newIndex + STEP] = {x, y};
+  if (DRAW && (outcome.decision & DRAWN) != 0) {
+    p.draw(x, y, (outcome.decision == BIRTH ? foreColour : backColour).load(std::memory_order_relaxed));
+  }
+  *at = outcome.next;
+  p.newIndex += STEP * (outcome.decision & ENTERS_LIST);
+}
+
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline bool ResolveAround(Pass& p, std::uint16_t x, std::uint16_t y) {
   const BlockRows rows = RowsAround(p.banks, x, y);
@@ -172,6 +198,18 @@ template <int STEP, bool DRAW>
   const auto right = static_cast<std::uint16_t>(x + 1);
   const auto below = static_cast<std::uint16_t>(y - 1);
   const auto above = static_cast<std::uint16_t>(y + 1);
+  if (STEP < 0 ? p.newIndex - 9 >= p.guard : p.newIndex + 9 <= p.guard) {
+    ResolveFreely<STEP, DRAW>(p, rows.before - 1, left, below);
+    ResolveFreely<STEP, DRAW>(p, rows.before, x, below);
+    ResolveFreely<STEP, DRAW>(p, rows.before + 1, right, below);
+    ResolveFreely<STEP, DRAW>(p, rows.here - 1, left, y);
+    ResolveFreely<STEP, DRAW>(p, rows.here, x, y);
+    ResolveFreely<STEP, DRAW>(p, rows.here + 1, right, y);
+    ResolveFreely<STEP, DRAW>(p, rows.after - 1, left, above);
+    ResolveFreely<STEP, DRAW>(p, rows.after, x, above);
+    ResolveFreely<STEP, DRAW>(p, rows.after + 1, right, above);
+    return true;
+  }
   return Resolve<STEP, DRAW>(p, rows.before - 1, left, below) && Resolve<STEP, DRAW>(p, rows.before, x, below) &&
          Resolve<STEP, DRAW>(p, rows.before + 1, right, below) && Resolve<STEP, DRAW>(p, rows.here - 1, left, y) &&
          Resolve<STEP, DRAW>(p, rows.here, x, y) && Resolve<STEP, DRAW>(p, rows.here + 1, right, y) &&

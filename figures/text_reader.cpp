@@ -1,5 +1,6 @@
 #include "figures/text_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,7 @@ bool Refill(TextReader& reader) {
     reader.filled = std::fread(reader.buffer, 1, TEXT_BUFFER_SIZE, reader.file);
     if (reader.filled == 0 && std::ferror(reader.file)) reader.failed = true;
   } else {
-    reader.filled = reader.sourceLeft < TEXT_BUFFER_SIZE ? reader.sourceLeft : TEXT_BUFFER_SIZE;
+    reader.filled = std::min(reader.sourceLeft, reader.blockSize);
     if (reader.filled > 0) std::memcpy(reader.buffer, reader.source, reader.filled);
     reader.source += reader.filled;
     reader.sourceLeft -= reader.filled;
@@ -29,6 +30,7 @@ void Reset(TextReader& reader) {
   reader.file = nullptr;
   reader.source = nullptr;
   reader.sourceLeft = 0;
+  reader.blockSize = TEXT_BUFFER_SIZE;
   reader.next = 0;
   reader.filled = 0;
   reader.ended = false;
@@ -46,10 +48,11 @@ bool OpenTextFile(TextReader& reader, const std::string& name) {
   return true;
 }
 
-void OpenTextMemory(TextReader& reader, const void* data, std::size_t size) {
+void OpenTextMemory(TextReader& reader, const void* data, std::size_t size, std::size_t blockSize) {
   Reset(reader);
   reader.source = static_cast<const unsigned char*>(data);
   reader.sourceLeft = size;
+  reader.blockSize = std::clamp<std::size_t>(blockSize, 1, TEXT_BUFFER_SIZE);
 }
 
 void CloseText(TextReader& reader) {

@@ -12,7 +12,8 @@
 // The file is taken in blocks of TEXT_BUFFER_SIZE bytes into the reader's own
 // buffer, never a character at a time from the system. Text already in memory
 // can be read the same way; it passes through the same buffer in the same
-// blocks, so the fuzz targets exercise the block boundaries too.
+// blocks (or smaller ones on request), so the fuzz targets exercise the block
+// boundaries too.
 
 #include <cstddef>
 #include <cstdio>
@@ -27,6 +28,7 @@ struct TextReader {
   std::FILE* file;                // null when the text comes from memory
   const unsigned char* source;    // memory text not yet taken into the buffer
   std::size_t sourceLeft;
+  std::size_t blockSize;          // bytes taken from memory at a time
   unsigned char buffer[TEXT_BUFFER_SIZE];
   std::size_t next;               // next unread byte of buffer
   std::size_t filled;             // bytes of buffer in use
@@ -38,8 +40,11 @@ struct TextReader {
 // Returns false, with nothing left open, when it cannot be opened.
 bool OpenTextFile(TextReader& reader, const std::string& name);
 
-// Reads size bytes at data as the text; data must outlive the reader's use.
-void OpenTextMemory(TextReader& reader, const void* data, std::size_t size);
+// Reads size bytes at data as the text, taking blockSize bytes (1 up to
+// TEXT_BUFFER_SIZE) at a time into the buffer; data must outlive the
+// reader's use.
+void OpenTextMemory(TextReader& reader, const void* data, std::size_t size,
+                    std::size_t blockSize = TEXT_BUFFER_SIZE);
 
 // Closes the file, if any. The reader reads no further text afterwards.
 void CloseText(TextReader& reader);

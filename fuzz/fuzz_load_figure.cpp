@@ -27,9 +27,24 @@ void CheckInSquare(const Figure& figure) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto reader = std::make_unique<TextReader>();
   auto figure = std::make_unique<Figure>();
-  OpenTextMemory(*reader, data, size);
+  // The first byte picks how many bytes the reader takes at a time, so that
+  // lines, CR LF pairs and 0x1A bytes fall across block boundaries.
+  if (size == 0) return 0;
+  std::size_t blockSize = 1 + data[0] % 64;
+  ++data, --size;
+  OpenTextMemory(*reader, data, size, blockSize);
   FigureResult result = ReadFigure(*reader, *figure);
   CloseText(*reader);
+
+  // The blocks must not change what is read.
+  auto whole = std::make_unique<Figure>();
+  OpenTextMemory(*reader, data, size);
+  Check(ReadFigure(*reader, *whole) == result);
+  CloseText(*reader);
+  Check(whole->count == figure->count && whole->extent == figure->extent);
+  for (int i = 1; i <= figure->count; ++i) {
+    Check(whole->cells[i].column == figure->cells[i].column && whole->cells[i].row == figure->cells[i].row);
+  }
 
   Check(result == FigureResult::Done || result == FigureResult::FigureTooLarge);
   Check(figure->count >= 0 && figure->count <= MAX_FIGURE_CELLS);

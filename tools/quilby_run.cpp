@@ -178,11 +178,11 @@ void NoteOverflow() { overflowed = true; }
 
 void IgnoreStatus(std::uint32_t, std::uint32_t) {}
 
-std::vector<CellSlot> CurrentCells() {
-  std::vector<CellSlot> cells;
-  cells.reserve(CurrentCount());
-  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { cells.push_back({x, y}); });
-  return cells;
+// The current list copied in one block: the low list at an even generation,
+// the high list at an odd one (world.h).
+void SaveCurrentList(std::vector<CellSlot>& cells) {
+  const CellSlot* first = (world.generation & 1) == 0 ? &world.slots[1] : &world.slots[world.highStart];
+  cells.assign(first, first + CurrentCount());
 }
 
 void PrintCells(std::vector<CellSlot> cells) {
@@ -224,15 +224,15 @@ int main(int argc, char** argv) {
     return Fail(options.figure + ": " + FigureResultText(placed));
   }
 
-  // With --cells the cells before each step are kept, so that an overflow
-  // can still show the last generation that fitted.
+  // With --cells the list before each step is kept (a copy of at most 16 KB),
+  // so that an overflow can still show the last generation that fitted.
   std::vector<CellSlot> lastFitting;
   std::uint32_t lastCount = CurrentCount();
   std::uint32_t done = 0;
   auto start = std::chrono::steady_clock::now();
   while (done < options.generations) {
     lastCount = CurrentCount();
-    if (options.cells) lastFitting = CurrentCells();
+    if (options.cells) SaveCurrentList(lastFitting);
     StepGeneration();
     if (overflowed) break;
     ++done;
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
 
   if (!overflowed) {
     lastCount = CurrentCount();
-    if (options.cells) lastFitting = CurrentCells();
+    if (options.cells) SaveCurrentList(lastFitting);
   }
   if (options.cells) PrintCells(std::move(lastFitting));
   std::printf("generation %u cells %u\n", static_cast<unsigned>(done), static_cast<unsigned>(lastCount));

@@ -17,6 +17,9 @@ class LiteralModel {
     std::vector<CellSlot> cells;  // the new list in the order it was written
     std::vector<Draw> draws;
     bool overflowed = false;
+    // Whether the new list would have run into current cells not yet
+    // processed, had both shared one array.
+    bool collided = false;
   };
 
   // cells: the low list at generation 0, slot 1 first, on a rebuilt grid.
@@ -36,10 +39,14 @@ class LiteralModel {
 
     Step step;
     // Newest entry first.
-    for (auto c = current_.rbegin(); c != current_.rend() && !step.overflowed; ++c)
+    std::size_t unprocessed = current_.size();
+    for (auto c = current_.rbegin(); c != current_.rend() && !step.overflowed; ++c) {
+      --unprocessed;
       for (int dy = -1; dy <= 1 && !step.overflowed; ++dy)
         for (int dx = -1; dx <= 1 && !step.overflowed; ++dx)
           Decide(step, static_cast<std::uint16_t>(c->x + dx), static_cast<std::uint16_t>(c->y + dy));
+      if (step.cells.size() + unprocessed > MAX_CELLS) step.collided = true;
+    }
     current_ = step.overflowed ? std::vector<CellSlot>{} : step.cells;
     return step;
   }

@@ -131,14 +131,29 @@ TEST_F(Catalogue, RescanSeesDeletedAndAddedFiles) {
 }
 
 TEST_F(Catalogue, LongNamesKeptWholeAndNamesWithBlanksLeftOut) {
-  const std::string longName = std::string(240, 'n') + ".lif";
+  // The longest name that the item text carries, and one more character.
+  const std::string longName = std::string(250, 'n') + ".lif";
   WriteFile(longName, "Long\n5 6\n");
+  WriteFile(std::string(251, 'n') + ".lif", "Too long\n");
   WriteFile("a_long_figure_name.lif", "Long too\n");
   WriteFile("with blank.lif", "Blank\n");
   WriteFile("zz.lif", "Last\n");
   FigureCatalogue catalogue{};
   ScanCatalogue("*.lif", catalogue);
   EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"a_long_figure_name.lif", longName, "zz.lif"}));
+}
+
+TEST_F(Catalogue, UnreadableFilesAreLeftOut) {
+  // A process's own memory file is a regular file whose reading fails at
+  // offset 0, whoever reads it: a file that opens but cannot be read.
+  if (!std::filesystem::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  WriteFile("a.lif", "A\n1 2\n");
+  std::filesystem::create_symlink("/proc/self/mem", "b.lif");
+  WriteFile("c.lif", "C\n3 4\n");
+  FigureCatalogue catalogue{};
+  ScanCatalogue("*.lif", catalogue);
+  EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"a.lif", "c.lif"}));
+  EXPECT_EQ(catalogue.entries[2].defaultY, 4);
 }
 
 TEST_F(Catalogue, FirstHundredInSearchOrder) {

@@ -149,15 +149,15 @@ using LoadFigureFailures = ScratchDir;
 
 TEST_F(LoadFigureFailures, FileThatCannotBeReadGivesNoCells) {
   std::filesystem::create_directory("x.lif");
-  struct Case {
-    const char* name;
-  } cases[] = {{"missing.lif"}, {"x.lif"}, {"no/such/dir.lif"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  std::vector<std::string> cases = {"missing.lif", "x.lif", "no/such/dir.lif"};
+  // A regular file that opens but whose reading fails.
+  if (std::filesystem::is_regular_file("/proc/self/mem")) cases.push_back("/proc/self/mem");
+  for (const std::string& name : cases) {
+    SCOPED_TRACE(name);
     Figure figure{};
     figure.count = 3;
     figure.extent = 3;
-    EXPECT_EQ(LoadFigure(c.name, figure), FigureResult::CannotRead);
+    EXPECT_EQ(LoadFigure(name, figure), FigureResult::CannotRead);
     EXPECT_EQ(figure.count, 0);
     EXPECT_EQ(figure.extent, 0);
   }
