@@ -19,8 +19,8 @@ void SetText(CountedText<N>& counted, const char* text, std::size_t length) {
   counted.length = static_cast<std::uint8_t>(length);
 }
 
-}  // namespace
-
+// Reads one header integer as described in catalogue.h. Returns false,
+// leaving value unchanged, when the text there does not form one.
 bool ReadHeaderInteger(TextReader& reader, std::uint16_t& value) {
   int c = PeekChar(reader);
   while (c == ' ' || c == '\t' || c == '\n') {
@@ -54,6 +54,8 @@ bool ReadHeaderInteger(TextReader& reader, std::uint16_t& value) {
   value = static_cast<std::uint16_t>(bits & 0xFFFF);
   return true;
 }
+
+}  // namespace
 
 void ReadCatalogueHeader(TextReader& reader, CatalogueEntry& entry) {
   char line[MAX_LINE_CHARS];
@@ -90,7 +92,7 @@ void ScanCatalogue(const char* pattern, FigureCatalogue& catalogue) {
   APIRET result = DosFindFirst(spec.c_str(), &dir, FILE_NORMAL, &found, sizeof found, &searchCount, 0);
   while (result == 0 && catalogue.count < MAX_CATALOGUE_ENTRIES) {
     std::string_view name(found.achName, found.cchName);
-    if (name.find(' ') == std::string_view::npos &&
+    if (name.size() <= MAX_FILE_NAME_CHARS && name.find(' ') == std::string_view::npos &&
         ReadCatalogueEntry(name, catalogue.entries[catalogue.count + 1])) {
       ++catalogue.count;
     }

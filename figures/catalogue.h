@@ -13,11 +13,12 @@
 // larger magnitude) is listed with both offsets 0, which places the figure at
 // the default origin.
 //
-// Left out of the catalogue: files that cannot be opened or read, and files
-// whose name holds a blank (the list separates the name from the description
-// by the first blank). Names are kept whole, up to 255 characters, so that
-// every listed file loads. Once MAX_CATALOGUE_ENTRIES entries are listed the
-// remaining files are not looked at.
+// Left out of the catalogue: files that cannot be opened or read, files whose
+// name holds a blank (the list separates the name from the description by the
+// first blank) and names longer than MAX_FILE_NAME_CHARS (the chosen item
+// travels in a 255-byte text with its NUL). Names are otherwise kept whole, so
+// that every listed file loads. Once MAX_CATALOGUE_ENTRIES entries are listed
+// the remaining files are not looked at.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@
 #include "figures/text_reader.h"
 
 constexpr int MAX_CATALOGUE_ENTRIES = 100;
-constexpr int MAX_FILE_NAME_CHARS = 255;
+constexpr int MAX_FILE_NAME_CHARS = 254;
 constexpr int MAX_DESCRIPTION_CHARS = 30;
 
 // A length-prefixed string of at most N characters.
@@ -71,7 +72,3 @@ bool ReadCatalogueEntry(std::string_view name, CatalogueEntry& entry);
 // Reads description and defaults from text that is already open; used by
 // ReadCatalogueEntry and by the fuzz target.
 void ReadCatalogueHeader(TextReader& reader, CatalogueEntry& entry);
-
-// Reads one header integer as described above. Returns false, leaving value
-// unchanged, when the text there does not form one.
-bool ReadHeaderInteger(TextReader& reader, std::uint16_t& value);

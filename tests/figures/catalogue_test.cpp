@@ -131,8 +131,10 @@ TEST_F(Catalogue, RescanSeesDeletedAndAddedFiles) {
 }
 
 TEST_F(Catalogue, LongNamesKeptWholeAndNamesWithBlanksLeftOut) {
-  const std::string longName = std::string(240, 'n') + ".lif";
+  // The longest name that the item text carries, and one more character.
+  const std::string longName = std::string(250, 'n') + ".lif";
   WriteFile(longName, "Long\n5 6\n");
+  WriteFile(std::string(251, 'n') + ".lif", "Too long\n");
   WriteFile("a_long_figure_name.lif", "Long too\n");
   WriteFile("with blank.lif", "Blank\n");
   WriteFile("zz.lif", "Last\n");

@@ -172,6 +172,22 @@ TEST_F(ApplyFigure, AddBeyondTheWorldsCellsPlacesNothing) {
   EXPECT_EQ(CurrentCount(), 4000u);
 }
 
+TEST_F(ApplyFigure, EveryListedNameLoadsThroughTheItemText) {
+  // The item text is the name, a blank and the description, cut to the
+  // 255-byte buffer with its NUL, as the dialog hands it over.
+  WriteFigure(std::string(250, 'n') + ".lif", {"a"});
+  WriteFigure("short.lif", {"a"});
+  FigureCatalogue catalogue{};
+  ScanCatalogue("*.lif", catalogue);
+  ASSERT_EQ(catalogue.count, 3);
+  for (int i = 1; i <= catalogue.count; ++i) {
+    const CatalogueEntry& entry = catalogue.entries[i];
+    SCOPED_TRACE(std::string(Text(entry.fileName)));
+    Choice made(std::string(Text(entry.fileName)) + " " + std::string(Text(entry.description)));
+    EXPECT_EQ(ApplyFigureChoice(made.choice, true), FigureResult::Done);
+  }
+}
+
 TEST(FirstWord, Table) {
   const std::string longWord(300, 'w');
   struct Case {

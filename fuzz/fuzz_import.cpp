@@ -1,0 +1,49 @@
+// The RLE and plaintext readers on arbitrary bytes: no crash, no hang, and
+// whatever they accept keeps a figure's limits and writes a figure whose
+// cells are exactly the pattern's.
+// links: quilby_import
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tools/import/figure_text.h"
+#include "tools/import/read_pattern.h"
+
+namespace {
+
+void CheckAccepted(const Pattern& pattern) {
+  if (pattern.cells.size() > static_cast<std::size_t>(MAX_FIGURE_CELLS)) __builtin_trap();
+  if (pattern.cells.empty()) return;
+  if (pattern.maxX - pattern.minX >= MAX_PATTERN_SIDE) __builtin_trap();
+  if (pattern.maxY - pattern.minY >= MAX_PATTERN_SIDE) __builtin_trap();
+  std::string text;
+  ReadError error;
+  if (!MakeFigureText(pattern, "fuzz", text, error)) __builtin_trap();
+  const std::size_t begin = text.find("\nBEGIN\n");
+  if (begin == std::string::npos) __builtin_trap();
+  std::size_t live = 0;
+  for (std::size_t i = begin + 7; i < text.size(); ++i) {
+    if (text[i] == 'a') ++live;
+    else if (text[i] != '-' && text[i] != '\n') __builtin_trap();
+  }
+  if (live != pattern.cells.size()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  {
+    Pattern pattern;
+    ReadError error;
+    if (ReadRle(text, pattern, error)) CheckAccepted(pattern);
+  }
+  {
+    Pattern pattern;
+    ReadError error;
+    if (ReadPlaintext(text, pattern, error)) CheckAccepted(pattern);
+  }
+  return 0;
+}

@@ -1,0 +1,322 @@
+// Presentation spaces and the windows' images.
+//
+// A presentation space is a slot of a fixed table, so any thread can reach it
+// by handle without a table lock. Each slot has its own lock for its state
+// (matrix, colours, position); a drawing call takes the slot's lock, then the
+// surface's lock, and writes pels straight into the image. Only the window
+// thread ever takes the surface lock to show the image, from the refresh
+// timer, so a drawing thread never waits for the screen.
+
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+
+#include "platform/pm_internal.h"
+
+namespace pm {
+namespace {
+
+// ---------------------------------------------------------------- Slots
+
+struct Space {
+  std::mutex lock;
+  bool used = false;  // the rest only while used
+  std::shared_ptr<Surface> surface;
+  HWND hwnd = 0;
+  bool lent = false;  // lent by WinBeginPaint
+  MATRIXLF matrix{};
+  LONG colour = CLR_NEUTRAL;
+  LONG backColour = CLR_BACKGROUND;
+  POINTL position{0, 0};
+};
+
+constexpr HPS FIRST_HPS = 0x4000;
+constexpr size_t MAX_SPACES = 64;
+std::array<Space, MAX_SPACES> spaces;
+
+constexpr MATRIXLF IDENTITY{0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 1};
+
+Space* SpaceOf(HPS hps) { return hps >= FIRST_HPS && hps - FIRST_HPS < MAX_SPACES ? &spaces[hps - FIRST_HPS] : nullptr; }
+
+HPS NewSpace(Window& w, bool lent) {
+  for (size_t i = 0; i < MAX_SPACES; ++i) {
+    std::lock_guard guard(spaces[i].lock);
+    if (spaces[i].used) continue;
+    Space& s = spaces[i];
+    s.used = true;
+    s.surface = w.surface;
+    s.hwnd = w.hwnd;
+    s.lent = lent;
+    s.matrix = IDENTITY;
+    s.colour = CLR_NEUTRAL;
+    s.backColour = CLR_BACKGROUND;
+    s.position = POINTL{0, 0};
+    return HPS(FIRST_HPS + i);
+  }
+  return NULLHANDLE;
+}
+
+// ---------------------------------------------------------------- Pels
+
+const ULONG PALETTE[16] = {
+    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
+};
+
+LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
+  std::int64_t v = std::int64_t(a) * x + std::int64_t(b) * y;
+  return LONG((v + 0x8000) >> 16) + shift;
+}
+
+POINTL Map(const MATRIXLF& m, POINTL p) {
+  return POINTL{MapCoordinate(m.fxM11, p.x, m.fxM21, p.y, m.lM31), MapCoordinate(m.fxM12, p.x, m.fxM22, p.y, m.lM32)};
+}
+
+// Sets one device pel (origin bottom left); the surface is locked.
+inline void SetPel(QImage& image, LONG x, LONG y, QRgb rgb) {
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  reinterpret_cast<QRgb*>(image.scanLine(image.height() - 1 - y))[x] = rgb;
+}
+
+// The pels from a to b, both included.
+void DrawLine(QImage& image, POINTL a, POINTL b, QRgb rgb) {
+  LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  LONG error = dx + dy;
+  for (;;) {
+    SetPel(image, a.x, a.y, rgb);
+    if (a.x == b.x && a.y == b.y) return;
+    LONG e2 = 2 * error;
+    if (e2 >= dy) error += dy, a.x += sx;
+    if (e2 <= dx) error += dx, a.y += sy;
+  }
+}
+
+// The image rectangle (origin top left) of a device rectangle.
+QRect ImageRect(const QImage& image, const RECTL& r) {
+  return QRect(QPoint(r.xLeft, image.height() - r.yTop), QPoint(r.xRight - 1, image.height() - 1 - r.yBottom))
+      .intersected(image.rect());
+}
+
+QTimer* refreshTimer = nullptr;
+
+// Shows the images that changed since the last refresh.
+void Refresh() {
+  for (Window* w : LiveWindows()) {
+    if (!w->surface || !w->widget) continue;
+    bool changed;
+    {
+      std::lock_guard guard(w->surface->lock);
+      changed = w->surface->changed;
+      w->surface->changed = false;
+    }
+    if (changed) w->widget->update();
+  }
+}
+
+}  // namespace
+
+ULONG ColourRGB(LONG colour) {
+  if (colour == CLR_WHITE) return 0xFFFFFF;
+  if (colour == CLR_BLACK) return 0x000000;
+  return colour >= 0 && colour < 16 ? PALETTE[colour] : 0x000000;
+}
+
+std::shared_ptr<Surface> NewSurface() {
+  auto surface = std::make_shared<Surface>();
+  surface->image = QImage(1, 1, QImage::Format_RGB32);
+  surface->image.fill(QColor::fromRgb(ColourRGB(CLR_BACKGROUND)));
+  return surface;
+}
+
+void ResizeSurface(Surface& surface, int cx, int cy) {
+  QImage image(std::max(cx, 1), std::max(cy, 1), QImage::Format_RGB32);
+  image.fill(QColor::fromRgb(ColourRGB(CLR_BACKGROUND)));
+  std::lock_guard guard(surface.lock);
+  // What was drawn stays where it was from the bottom left.
+  QPainter painter(&image);
+  painter.drawImage(QPoint(0, image.height() - surface.image.height()), surface.image);
+  painter.end();
+  surface.image.swap(image);
+  surface.changed = true;
+}
+
+void PaintSurface(Window& w, QWidget& widget) {
+  QPainter painter(&widget);
+  std::lock_guard guard(w.surface->lock);
+  painter.drawImage(QPoint(0, 0), w.surface->image);
+  ++w.refreshes;
+}
+
+void StartRefreshTimer() {
+  refreshTimer = new QTimer;
+  refreshTimer->setInterval(16);
+  QObject::connect(refreshTimer, &QTimer::timeout, Refresh);
+  refreshTimer->start();
+}
+
+void StopRefreshTimer() {
+  delete refreshTimer;
+  refreshTimer = nullptr;
+}
+
+void ReleaseSpacesOf(const Surface* surface) {
+  for (Space& s : spaces) {
+    std::lock_guard guard(s.lock);
+    if (s.used && s.surface.get() == surface) {
+      s.used = false;
+      s.surface.reset();
+    }
+  }
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+// ---------------------------------------------------------------- Presentation spaces
+
+HDC WinOpenWindowDC(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w && w->surface ? hwnd : NULLHANDLE;
+}
+
+HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG) {
+  Window* w = Find(hdc);
+  return w && w->surface ? NewSpace(*w, false) : NULLHANDLE;
+}
+
+BOOL WinReleasePS(HPS hps) {
+  Space* s = SpaceOf(hps);
+  if (!s) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  s->used = false;
+  s->surface.reset();
+  return TRUE;
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL update) {
+  Window* w = Find(hwnd);
+  if (!w || !w->surface) return NULLHANDLE;
+  if (update) *update = w->invalid ? w->invalidRect : RECTL{0, 0, 0, 0};
+  w->invalid = false;
+  w->paintBegun = true;
+  return NewSpace(*w, true);
+}
+
+BOOL WinEndPaint(HPS hps) {
+  Space* s = SpaceOf(hps);
+  if (!s) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used || !s->lent) return FALSE;
+  s->used = false;
+  s->surface.reset();
+  return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
+  Space* s = SpaceOf(hps);
+  if (!s || !rect) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  Surface& surface = *s->surface;
+  std::lock_guard surfaceGuard(surface.lock);
+  QRect r = ImageRect(surface.image, *rect);
+  QRgb rgb = 0xFF000000 | ColourRGB(colour);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(surface.image.scanLine(y));
+    std::fill(line + r.left(), line + r.right() + 1, rgb);
+  }
+  surface.changed = true;
+  return TRUE;
+}
+
+LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foreground, LONG background, USHORT flags) {
+  Space* s = SpaceOf(hps);
+  if (!s || !rect || !text || count < 0) return 0;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return 0;
+  Surface& surface = *s->surface;
+  std::lock_guard surfaceGuard(surface.lock);
+  QRect r = ImageRect(surface.image, *rect);
+  QPainter painter(&surface.image);
+  if (flags & DT_ERASERECT) painter.fillRect(r, QColor::fromRgb(ColourRGB(background)));
+  int align = (flags & DT_CENTER ? Qt::AlignHCenter : flags & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+              (flags & DT_VCENTER ? Qt::AlignVCenter : flags & DT_BOTTOM ? Qt::AlignBottom : Qt::AlignTop);
+  painter.setPen(QColor::fromRgb(ColourRGB(foreground)));
+  painter.drawText(r, align | Qt::TextSingleLine, QString::fromLatin1(text, count));
+  painter.end();
+  surface.changed = true;
+  return count;
+}
+
+// ---------------------------------------------------------------- Drawing
+
+BOOL GpiSetDefaultViewMatrix(HPS hps, LONG count, const MATRIXLF* matrix, LONG options) {
+  Space* s = SpaceOf(hps);
+  if (!s || !matrix || count != 9 || options != TRANSFORM_REPLACE) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  s->matrix = *matrix;
+  return TRUE;
+}
+
+BOOL GpiSetColor(HPS hps, LONG colour) {
+  Space* s = SpaceOf(hps);
+  if (!s) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  s->colour = colour;
+  return TRUE;
+}
+
+BOOL GpiSetBackColor(HPS hps, LONG colour) {
+  Space* s = SpaceOf(hps);
+  if (!s) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  s->backColour = colour;
+  return TRUE;
+}
+
+BOOL GpiMove(HPS hps, const POINTL* point) {
+  Space* s = SpaceOf(hps);
+  if (!s || !point) return FALSE;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return FALSE;
+  s->position = *point;
+  return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL* point) {
+  Space* s = SpaceOf(hps);
+  if (!s || !point) return GPI_ERROR;
+  std::lock_guard guard(s->lock);
+  if (!s->used) return GPI_ERROR;
+  POINTL from = Map(s->matrix, s->position), to = Map(s->matrix, *point);
+  s->position = *point;
+  Surface& surface = *s->surface;
+  std::lock_guard surfaceGuard(surface.lock);
+  DrawLine(surface.image, from, to, 0xFF000000 | ColourRGB(s->colour));
+  surface.changed = true;
+  return GPI_OK;
+}
+
+LONG GpiQueryRGBColor(HPS, ULONG, LONG colour) { return LONG(ColourRGB(colour)); }
+
+// ---------------------------------------------------------------- Test seams
+
+ULONG PmQueryPel(HWND hwnd, LONG x, LONG y) {
+  Window* w = Find(hwnd);
+  if (!w || !w->surface) return 0xFFFFFFFF;
+  std::lock_guard guard(w->surface->lock);
+  const QImage& image = w->surface->image;
+  if (x < 0 || y < 0 || x >= w->reportedCx || y >= w->reportedCy || x >= image.width() || y >= image.height())
+    return 0xFFFFFFFF;
+  return image.pixel(x, image.height() - 1 - y) & 0xFFFFFF;
+}
+
+ULONG PmQueryRefreshCount(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? w->refreshes : 0;
+}

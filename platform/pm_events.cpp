@@ -1,0 +1,277 @@
+// The one place where Qt events and signals become messages.
+//
+// Each widget of the layer is made here, and each thing a user does to it is
+// turned here, in a few lines, into the message the program expects: sent
+// where the program answers at once (WM_CONTROL, WM_INITMENU, WM_HSCROLL,
+// WM_VSCROLL, WM_SIZE), posted where the system posts (WM_COMMAND and
+// WM_SYSCOMMAND from buttons, menus, accelerators and the window manager).
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+
+#include "platform/pm_internal.h"
+
+namespace pm {
+namespace {
+
+HWND OwnerOf(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? w->owner : NULLHANDLE;
+}
+
+USHORT IdOf(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? w->id : 0;
+}
+
+void Notify(HWND control, USHORT code) {
+  WinSendMsg(OwnerOf(control), WM_CONTROL, MPFROM2SHORT(IdOf(control), code), MPFROMHWND(control));
+}
+
+void PostCommand(HWND to, USHORT id, USHORT source) {
+  WinPostMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+}
+
+bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// ---------------------------------------------------------------- Frame and client
+
+class FrameWidget : public QWidget {
+ public:
+  explicit FrameWidget(HWND hwnd) : hwnd_(hwnd) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  // The window manager's close is the system command SC_CLOSE.
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    WinPostMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    bool ctrl = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
+    Window* w = Find(hwnd_);
+    if (w && ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
+      USHORT flags = AF_CONTROL | (mods & Qt::ShiftModifier ? AF_SHIFT : 0);
+      PressAccelerator(*w, flags, char('A' + (e->key() - Qt::Key_A)));
+      e->accept();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+class ClientWidget : public QWidget {
+ public:
+  ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(0, 0);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (Window* w = Find(hwnd_)) PaintSurface(*w, *this);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (Window* w = Find(hwnd_)) SyncSize(*w);
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+// ---------------------------------------------------------------- Dialogs
+
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(HWND hwnd, QWidget* owner) : QDialog(owner), hwnd_(hwnd) {}
+
+ protected:
+  // Esc.
+  void reject() override { PostCommand(hwnd_, DID_CANCEL, CMDSRC_OTHER); }
+
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    WinSendMsg(hwnd_, WM_CLOSE, nullptr, nullptr);
+  }
+
+  // Enter presses the push button that has the focus, else the default one.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (IsEnter(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+      auto* button = qobject_cast<QPushButton*>(focusWidget());
+      if (!button)
+        for (QPushButton* b : findChildren<QPushButton*>())
+          if (b->isDefault() && b->isVisible() && b->isEnabled()) button = b;
+      if (button) button->click();
+      e->accept();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+
+  void paintEvent(QPaintEvent* e) override {
+    QDialog::paintEvent(e);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+// Enter in the list is the list's own (LN_ENTER): it does not press the
+// dialog's default button as well.
+class ListWidget : public QListWidget {
+ public:
+  ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (IsEnter(e)) {
+      Notify(hwnd_, LN_ENTER);
+      e->accept();
+      return;
+    }
+    QListWidget::keyPressEvent(e);
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+// A scroll bar reports what the user does and moves only when told
+// (SBM_SETPOS): after each report it goes back to the position it was given.
+class ScrollBarWidget : public QScrollBar {
+ public:
+  ScrollBarWidget(HWND hwnd, Qt::Orientation orientation, QWidget* parent)
+      : QScrollBar(orientation, parent), hwnd_(hwnd) {
+    setTracking(false);
+    setRange(0, 0);
+    setPageStep(10);
+    connect(this, &QAbstractSlider::actionTriggered, [this](int action) { Action(action); });
+    connect(this, &QAbstractSlider::sliderMoved, [this](int position) { Report(SB_SLIDERTRACK, position); });
+    connect(this, &QAbstractSlider::sliderReleased, [this] {
+      Report(SB_SLIDERPOSITION, sliderPosition());
+      Restore();
+    });
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QScrollBar::mouseReleaseEvent(e);
+    if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
+  }
+
+ private:
+  void Action(int action) {
+    USHORT code = action == SliderSingleStepSub ? SB_LINELEFT
+                  : action == SliderSingleStepAdd ? SB_LINERIGHT
+                  : action == SliderPageStepSub   ? SB_PAGELEFT
+                  : action == SliderPageStepAdd   ? SB_PAGERIGHT
+                                                  : 0;
+    if (!code) return;
+    if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
+    Restore();
+  }
+
+  void Report(USHORT code, int position) {
+    USHORT msg = orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+    WinSendMsg(OwnerOf(hwnd_), msg, MPFROMSHORT(IdOf(hwnd_)), MPFROM2SHORT(USHORT(position), code));
+  }
+
+  void Restore() {
+    if (Window* w = Find(hwnd_)) setSliderPosition(w->sbPos);
+  }
+
+  HWND hwnd_;
+};
+
+}  // namespace
+
+QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
+
+QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
+
+QWidget* MakeDialogWidget(HWND dialog, QWidget* owner) {
+  auto* d = new DialogWidget(dialog, owner);
+  Window* w = Find(dialog);
+  if (w && (w->style & FS_DLGBORDER)) d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  return d;
+}
+
+QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent) {
+  return new ScrollBarWidget(control, orientation, parent);
+}
+
+QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
+  QString text = QString::fromLatin1(item.text ? item.text : "");
+  ULONG kind = item.style & 0x000F;
+  switch (item.cls) {
+    case WC_BUTTON:
+      if (kind == BS_PUSHBUTTON) {
+        auto* b = new QPushButton(QtMenuText(item.text), parent);
+        b->setAutoDefault(false);
+        b->setDefault(item.style & BS_DEFAULT);
+        QObject::connect(b, &QPushButton::clicked, [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
+        return b;
+      } else {
+        QAbstractButton* b = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
+                                 ? static_cast<QAbstractButton*>(new QRadioButton(QtMenuText(item.text), parent))
+                                 : new QCheckBox(QtMenuText(item.text), parent);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QAbstractButton::clicked, [hwnd] { Notify(hwnd, BN_CLICKED); });
+        return b;
+      }
+    case WC_LISTBOX: {
+      auto* list = new ListWidget(hwnd, parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd] { Notify(hwnd, LN_SELECT); });
+      QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd] { Notify(hwnd, LN_ENTER); });
+      return list;
+    }
+    case WC_ENTRYFIELD: {
+      auto* edit = new QLineEdit(text, parent);
+      edit->setAlignment(item.style & ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+      edit->setReadOnly(item.style & ES_READONLY);
+      return edit;
+    }
+    case WC_SCROLLBAR:
+      return MakeScrollBarWidget(hwnd, item.style & SBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);
+    default:
+      if (kind == SS_GROUPBOX) return new QGroupBox(text, parent);
+      auto* label = new QLabel(text, parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment((item.style & DT_CENTER ? Qt::AlignHCenter : item.style & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                          (item.style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop));
+      return label;
+  }
+}
+
+// ---------------------------------------------------------------- Menus
+
+void ConnectMenu(HWND frame, HWND submenu, QMenu* menu) {
+  QObject::connect(menu, &QMenu::aboutToShow,
+                   [frame, submenu] { WinSendMsg(frame, WM_INITMENU, MPFROMSHORT(IdOf(submenu)), MPFROMHWND(submenu)); });
+}
+
+void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {
+  QObject::connect(action, &QAction::triggered, [menuBar, id] { PostMenuCommand(menuBar, id, CMDSRC_MENU); });
+}
+
+}  // namespace pm

@@ -1,0 +1,176 @@
+#pragma once
+// The layer's own records, shared by its source files and by nothing else.
+//
+// A window is a record in one table, found by handle; the handle is the
+// record's index plus FIRST_HWND, and records are never reused, so a stale
+// handle stays harmless. Only the window thread touches the table; the one
+// thing other threads ask of it, whether a handle is alive (WinPostMsg), is an
+// atomic flag of its own.
+//
+// A window of a registered class keeps its pels in a Surface: one image and
+// one lock. Presentation spaces (pmgpi.h) draw into the image under that lock
+// from any thread and mark it changed; the window thread's refresh timer
+// repaints the widgets whose image changed.
+
+#include <QtWidgets/QWidget>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/pmgpi.h"
+#include "platform/pmres.h"
+
+class QButtonGroup;
+class QMenu;
+class QAction;
+
+namespace pm {
+
+enum class Kind { Frame, Client, MenuBar, Submenu, Dialog, Button, ListBox, EntryField, ScrollBar, Static };
+
+struct Surface {
+  std::mutex lock;
+  QImage image;          // under lock; never copied, so writes never detach it
+  bool changed = false;  // under lock: the screen is behind the image
+};
+
+// One item of a frame's menu, kept by the menu bar.
+struct MenuItem {
+  USHORT id;
+  USHORT style;
+  USHORT attributes;
+  QAction* action;
+  HWND menu;     // the menu window holding the item
+  HWND submenu;  // the submenu it opens, or 0
+};
+
+struct Window {
+  HWND hwnd = 0;
+  Kind kind = Kind::Client;
+  HWND parent = 0;
+  HWND owner = 0;
+  USHORT id = 0;
+  ULONG style = 0;
+  ULONG classStyle = 0;
+  PFNWP procedure = nullptr;  // class or dialog procedure
+  std::vector<BYTE> words;
+  QWidget* widget = nullptr;  // owned by its Qt parent, or by the record when top-level
+  std::shared_ptr<Surface> surface;
+
+  // Place within the parent, origin bottom left; the last size WM_SIZE told.
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+  LONG reportedCx = 0, reportedCy = 0;
+
+  // Invalid region as a bounding rectangle; paintBegun: WinBeginPaint ran
+  // during the current WM_PAINT.
+  bool invalid = false;
+  RECTL invalidRect{};
+  bool paintBegun = false;
+  bool showWhenSized = false;
+  bool created = false;  // WM_CREATE has returned: WM_SIZE may follow
+
+  // Frame
+  HWND client = 0;
+  std::string text;
+  const ACCELTABLEDEF* accelerators = nullptr;
+  // Menu bar: every item of the frame's menu, action bar and submenus.
+  std::vector<MenuItem> menuItems;
+  QMenu* menu = nullptr;  // submenu
+
+  // Dialog
+  bool dismissed = false;
+  ULONG result = 0;
+  USHORT templateId = 0;
+  double cxUnit = 1, cyUnit = 1;
+  HWND focusFirst = 0;
+
+  // Controls
+  QButtonGroup* radioGroup = nullptr;
+  SHORT sbPos = 0, sbFirst = 0, sbLast = 0;
+
+  ULONG refreshes = 0;
+};
+
+constexpr HWND FIRST_HWND = 0x100;
+constexpr size_t MAX_WINDOWS = 65536;
+
+// The record of hwnd, or null when it names no live window.
+Window* Find(HWND hwnd);
+// A new record with its handle set; null when the table is full.
+Window* NewWindow(Kind kind);
+// Drops the record of a destroyed window; its handle names nothing from now.
+void ForgetWindow(HWND hwnd);
+bool OnWindowThread();
+// Every live record, in creation order.
+std::vector<Window*> LiveWindows();
+const RESOURCES* Resources();
+
+// Sends the window its WM_SIZE if its widget's size differs from the last
+// one reported, after resizing its surface and keeping its children at their
+// places from the bottom left.
+void SyncSize(Window& w);
+// The Qt geometry of a place given from the bottom left of the parent.
+QRect QtRect(const Window& w);
+void Invalidate(Window& w, const RECTL* rect);
+// Activates the top-level window of hwnd again (after a modal box).
+void ActivateTopLevel(HWND hwnd);
+// Raises and activates a top-level widget (raising only where the platform
+// can: offscreen cannot).
+void BringToFront(QWidget* top);
+
+// The frame's accelerator rule; also the test seam PmPressAccelerator.
+BOOL PressAccelerator(Window& frame, USHORT flags, char key);
+// The frame's menu bar from the menu template.
+HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
+// Posts the command of menu item id of the frame's menu bar, as the item's
+// style asks, unless it is disabled. False if nothing was posted.
+bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
+MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2);
+// A control's text, and the menu text of the resources as Qt writes it.
+void SetControlText(Window& control, PCSZ text);
+std::string ControlText(const Window& control);
+QString QtMenuText(PCSZ text);
+
+// One round of the window thread's loop: answers the next posted message or
+// WM_PAINT in *msg, or false after handling user input (waiting for it when
+// wait is set).
+bool NextMessage(QMSG* msg, bool wait);
+// Dispatches until done answers true or WM_QUIT comes (which is put back).
+template <typename Done>
+void ModalLoop(Done done) {
+  while (!done()) {
+    QMSG msg;
+    if (!NextMessage(&msg, true)) continue;
+    if (msg.msg == WM_QUIT) {
+      WinPostMsg(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
+      return;
+    }
+    WinDispatchMsg(0, &msg);
+  }
+}
+
+// Presentation spaces: the surfaces' palette and painting.
+ULONG ColourRGB(LONG colour);
+std::shared_ptr<Surface> NewSurface();
+void ResizeSurface(Surface& surface, int cx, int cy);
+void PaintSurface(Window& w, QWidget& widget);  // draws the image onto the widget
+void StartRefreshTimer();
+void StopRefreshTimer();
+void ReleaseSpacesOf(const Surface* surface);
+
+// The widgets, made in the one file where Qt events become messages.
+QWidget* MakeFrameWidget(HWND frame);
+QWidget* MakeClientWidget(HWND hwnd, QWidget* parent);
+QWidget* MakeDialogWidget(HWND dialog, QWidget* owner);
+QWidget* MakeControlWidget(HWND control, const DLGITEMDEF& item, QWidget* parent);
+QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
+void ConnectMenu(HWND frame, HWND submenu, QMenu* menu);
+void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
+
+}  // namespace pm

@@ -1,0 +1,405 @@
+// Window classes, windows and the frame: creation, places and sizes, window
+// words, texts, invalid regions and the mouse pointer.
+//
+// Places are kept as the system gives them, from the bottom left of the
+// parent; Qt counts from the top left, so a child is placed again whenever its
+// parent's height changes, and it stays where it was from the bottom.
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QMenuBar>
+
+#include <cstring>
+#include <map>
+
+#include "platform/pm_internal.h"
+
+namespace pm {
+namespace {
+
+struct WindowClass {
+  PFNWP procedure;
+  ULONG style;
+  USHORT words;
+};
+std::map<std::string, WindowClass> classes;
+
+constexpr PCSZ PROGRAM_NAME = "QUILBY";
+
+int ParentHeight(const Window& w) {
+  if (Window* parent = Find(w.parent); parent && parent->widget) return parent->widget->height();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : 0;
+}
+
+void ShowTitle(Window& frame) {
+  std::string title = PROGRAM_NAME;
+  if (!frame.text.empty()) title += " - " + frame.text;
+  frame.widget->setWindowTitle(QString::fromLatin1(title.c_str()));
+}
+
+const ICONDEF* FindIcon(USHORT id) {
+  const RESOURCES* r = Resources();
+  for (USHORT i = 0; r && i < r->iconCount; ++i)
+    if (r->icons[i].id == id) return &r->icons[i];
+  return nullptr;
+}
+
+QIcon MakeIcon(const ICONDEF& icon) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int row = 0; row < 32; ++row) {
+    PCSZ text = icon.rows[row];
+    for (int col = 0; text && col < 32 && text[col]; ++col) {
+      char c = text[col];
+      LONG index = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c == 'W' ? CLR_WHITE
+                   : c == 'K'                                                                    ? CLR_BLACK
+                                                                                                 : -100;
+      if (index != -100) image.setPixel(col, row, 0xFF000000 | ColourRGB(index));
+    }
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+const ACCELTABLEDEF* FindAccelerators(USHORT id) {
+  const RESOURCES* r = Resources();
+  for (USHORT i = 0; r && i < r->accelTableCount; ++i)
+    if (r->accelTables[i].id == id) return &r->accelTables[i];
+  return nullptr;
+}
+
+const MENUDEF* FindMenu(USHORT id) {
+  const RESOURCES* r = Resources();
+  for (USHORT i = 0; r && i < r->menuCount; ++i)
+    if (r->menus[i].id == id) return &r->menus[i];
+  return nullptr;
+}
+
+Window* NewScrollBar(Window& frame, USHORT id, Qt::Orientation orientation) {
+  Window* bar = NewWindow(Kind::ScrollBar);
+  bar->parent = bar->owner = frame.hwnd;
+  bar->id = id;
+  bar->style = WS_VISIBLE | (orientation == Qt::Vertical ? SBS_VERT : SBS_HORZ);
+  bar->widget = MakeScrollBarWidget(bar->hwnd, orientation, frame.widget);
+  return bar;
+}
+
+Window* NewClassWindow(const WindowClass& cls, HWND parent, QWidget* parentWidget) {
+  Window* w = NewWindow(Kind::Client);
+  if (!w) return nullptr;
+  w->procedure = cls.procedure;
+  w->classStyle = cls.style;
+  w->words.assign(cls.words, 0);
+  w->parent = parent;
+  w->surface = NewSurface();
+  w->widget = MakeClientWidget(w->hwnd, parentWidget);
+  w->invalid = true;
+  w->invalidRect = RECTL{0, 0, 0, 0};
+  return w;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Places and sizes
+
+QRect QtRect(const Window& w) { return QRect(w.x, ParentHeight(w) - w.y - w.cy, w.cx, w.cy); }
+
+void SyncSize(Window& w) {
+  if (!w.widget || (w.kind == Kind::Client && !w.created)) return;
+  LONG cx = w.widget->width(), cy = w.widget->height();
+  if (cx == w.reportedCx && cy == w.reportedCy) return;
+  LONG oldCx = w.reportedCx, oldCy = w.reportedCy;
+  w.reportedCx = cx;
+  w.reportedCy = cy;
+  if (w.surface) ResizeSurface(*w.surface, cx, cy);
+  HWND hwnd = w.hwnd;
+  std::vector<HWND> children;
+  for (Window* child : LiveWindows())
+    if (child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
+  for (HWND child : children)
+    if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
+  Invalidate(w, nullptr);
+  WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
+}
+
+void Invalidate(Window& w, const RECTL* rect) {
+  if (!w.widget) return;
+  if (!w.surface) {
+    w.widget->update();
+    return;
+  }
+  RECTL r = rect ? *rect : RECTL{0, 0, w.widget->width(), w.widget->height()};
+  r.xLeft = std::max<LONG>(r.xLeft, 0);
+  r.yBottom = std::max<LONG>(r.yBottom, 0);
+  r.xRight = std::min<LONG>(r.xRight, w.widget->width());
+  r.yTop = std::min<LONG>(r.yTop, w.widget->height());
+  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+  if (!w.invalid) {
+    w.invalidRect = r;
+  } else {
+    w.invalidRect.xLeft = std::min(w.invalidRect.xLeft, r.xLeft);
+    w.invalidRect.yBottom = std::min(w.invalidRect.yBottom, r.yBottom);
+    w.invalidRect.xRight = std::max(w.invalidRect.xRight, r.xRight);
+    w.invalidRect.yTop = std::max(w.invalidRect.yTop, r.yTop);
+  }
+  w.invalid = true;
+}
+
+void ActivateTopLevel(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || !w->widget) return;
+  QWidget* top = w->widget->window();
+  if (top->isVisible()) BringToFront(top);
+}
+
+void BringToFront(QWidget* top) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+  top->activateWindow();
+}
+
+// ---------------------------------------------------------------- The frame's own procedure
+
+MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      if (SHORT1FROMMP(mp1) == SC_CLOSE) return WinSendMsg(frame.client ? frame.client : frame.hwnd, WM_CLOSE, 0, 0);
+      return nullptr;
+    case WM_COMMAND:
+    case WM_CONTROL:
+    case WM_INITMENU:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return WinSendMsg(frame.client, msg, mp1, mp2);
+    case WM_CLOSE:
+      return WinDefWindowProc(frame.hwnd, msg, mp1, mp2);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+// ---------------------------------------------------------------- Classes and windows
+
+BOOL WinRegisterClass(HAB, PCSZ className, PFNWP procedure, ULONG classStyle, USHORT windowWords) {
+  if (!className || !procedure || !OnWindowThread()) return FALSE;
+  classes[className] = WindowClass{procedure, classStyle, windowWords};
+  return TRUE;
+}
+
+HWND WinCreateStdWindow(HWND, ULONG frameStyle, PULONG createFlags, PCSZ clientClass, PCSZ title, ULONG,
+                        HMODULE, USHORT id, PHWND client) {
+  if (client) *client = NULLHANDLE;
+  if (!OnWindowThread() || !clientClass || !classes.count(clientClass)) return NULLHANDLE;
+  ULONG flags = createFlags ? *createFlags : 0;
+  Window* frame = NewWindow(Kind::Frame);
+  if (!frame) return NULLHANDLE;
+  frame->style = frameStyle;
+  frame->parent = HWND_DESKTOP;
+  frame->text = title ? title : "";
+  frame->widget = MakeFrameWidget(frame->hwnd);
+  ShowTitle(*frame);
+
+  auto* layout = new QGridLayout(frame->widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (flags & FCF_MENU)
+    if (const MENUDEF* menu = FindMenu(id)) {
+      HWND bar = CreateMenuBar(*frame, *menu);
+      layout->setMenuBar(Find(bar)->widget);
+    }
+  if (flags & FCF_ACCELTABLE) frame->accelerators = FindAccelerators(id);
+  if (flags & FCF_ICON)
+    if (const ICONDEF* icon = FindIcon(id)) frame->widget->setWindowIcon(MakeIcon(*icon));
+  if (flags & FCF_VERTSCROLL) layout->addWidget(NewScrollBar(*frame, FID_VERTSCROLL, Qt::Vertical)->widget, 0, 1);
+  if (flags & FCF_HORZSCROLL) layout->addWidget(NewScrollBar(*frame, FID_HORZSCROLL, Qt::Horizontal)->widget, 1, 0);
+
+  Window* w = NewClassWindow(classes[clientClass], frame->hwnd, frame->widget);
+  w->owner = frame->hwnd;
+  w->id = FID_CLIENT;
+  w->style = WS_VISIBLE;
+  layout->addWidget(w->widget, 0, 0);
+  frame->client = w->hwnd;
+  frame->showWhenSized = (frameStyle & WS_VISIBLE) != 0;
+  if (client) *client = w->hwnd;
+  HWND hwndClient = w->hwnd, hwndFrame = frame->hwnd;
+  if (WinSendMsg(hwndClient, WM_CREATE, nullptr, nullptr)) {
+    WinDestroyWindow(hwndFrame);
+    if (client) *client = NULLHANDLE;
+    return NULLHANDLE;
+  }
+  if ((w = Find(hwndClient))) w->created = true;
+  return hwndFrame;
+}
+
+HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND owner, HWND, USHORT id, PVOID controlData, PVOID) {
+  Window* p = Find(parent);
+  if (!p || !p->widget || !className || !classes.count(className)) return NULLHANDLE;
+  Window* w = NewClassWindow(classes[className], parent, p->widget);
+  if (!w) return NULLHANDLE;
+  HWND hwnd = w->hwnd;
+  w->owner = owner;
+  w->id = id;
+  w->style = style;
+  w->text = text ? text : "";
+  w->x = x, w->y = y, w->cx = cx, w->cy = cy;
+  w->widget->setGeometry(QtRect(*w));
+  if (WinSendMsg(hwnd, WM_CREATE, controlData, nullptr)) {
+    WinDestroyWindow(hwnd);
+    return NULLHANDLE;
+  }
+  if (!(w = Find(hwnd))) return NULLHANDLE;
+  w->created = true;
+  SyncSize(*w);
+  if ((w = Find(hwnd)) && (style & WS_VISIBLE)) w->widget->show();
+  return hwnd;
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
+  std::vector<HWND> children;
+  for (Window* child : LiveWindows())
+    if (child->parent == hwnd) children.push_back(child->hwnd);
+  for (HWND child : children) WinDestroyWindow(child);
+  if (!(w = Find(hwnd))) return TRUE;
+  if (w->surface) ReleaseSpacesOf(w->surface.get());
+  delete w->widget;
+  ForgetWindow(hwnd);
+  return TRUE;
+}
+
+BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, USHORT flags) {
+  Window* w = Find(hwnd);
+  if (!w || !w->widget) return FALSE;
+  if (flags & SWP_MOVE) w->x = x, w->y = y;
+  if (flags & SWP_SIZE) w->cx = cx, w->cy = cy;
+  if (flags & (SWP_MOVE | SWP_SIZE)) {
+    if (w->kind == Kind::Frame || w->kind == Kind::Client) w->widget->setGeometry(QtRect(*w));
+    if (QLayout* layout = w->widget->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
+  }
+  bool show = (flags & SWP_SHOW) || (w->showWhenSized && w->cx > 0 && w->cy > 0);
+  if (show) {
+    w->showWhenSized = false;
+    w->widget->show();
+  }
+  if (flags & SWP_HIDE) w->widget->hide();
+  if ((flags & SWP_ZORDER) && insertBehind == HWND_TOP) w->widget->raise();
+  if ((flags & SWP_ACTIVATE) && w->widget->isWindow()) ActivateTopLevel(hwnd);
+  if (Window* client = Find(w->client)) SyncSize(*client);
+  if ((w = Find(hwnd))) SyncSize(*w);
+  return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP swp) {
+  Window* w = Find(hwnd);
+  if (!w || !w->widget || !swp) return FALSE;
+  QRect r = w->widget->isWindow() ? w->widget->geometry() : w->widget->geometry();
+  int parentHeight = w->widget->isWindow() ? ParentHeight(*w) : w->widget->parentWidget()->height();
+  *swp = SWP{0, r.height(), r.width(), parentHeight - r.y() - r.height(), r.x(), NULLHANDLE, hwnd};
+  return TRUE;
+}
+
+HWND WinQueryWindow(HWND hwnd, SHORT code, BOOL) {
+  Window* w = Find(hwnd);
+  if (!w) return NULLHANDLE;
+  if (code == QW_PARENT) return w->parent;
+  if (code == QW_OWNER) return w->owner;
+  return NULLHANDLE;
+}
+
+HWND WinWindowFromID(HWND parent, USHORT id) {
+  if (!Find(parent)) return NULLHANDLE;
+  for (Window* w : LiveWindows())
+    if (w->parent == parent && w->id == id) return w->hwnd;
+  return NULLHANDLE;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
+  Window* w = Find(hwnd);
+  if (!w || index < 0 || size_t(index) + sizeof p > w->words.size()) return FALSE;
+  std::memcpy(w->words.data() + index, &p, sizeof p);
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
+  Window* w = Find(hwnd);
+  PVOID p = nullptr;
+  if (!w || index < 0 || size_t(index) + sizeof p > w->words.size()) return nullptr;
+  std::memcpy(&p, w->words.data() + index, sizeof p);
+  return p;
+}
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  w->text = text ? text : "";
+  if (w->kind == Kind::Frame) ShowTitle(*w);
+  if (w->kind != Kind::Frame && w->kind != Kind::Client && w->kind != Kind::Dialog) SetControlText(*w, text);
+  return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG size, PSZ buffer) {
+  Window* w = Find(hwnd);
+  if (!w || !buffer || size <= 0) return 0;
+  std::string text = w->kind == Kind::Frame ? w->widget->windowTitle().toStdString()
+                     : w->kind == Kind::Client || w->kind == Kind::Dialog ? w->text
+                                                                          : ControlText(*w);
+  size_t n = std::min(text.size(), size_t(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return LONG(n);
+}
+
+// ---------------------------------------------------------------- Invalid regions
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren) {
+  Window* w = Find(hwnd);
+  if (!w) return FALSE;
+  Invalidate(*w, rect);
+  if (includeChildren)
+    for (Window* child : LiveWindows())
+      if (child->parent == hwnd) WinInvalidateRect(child->hwnd, nullptr, TRUE);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- Mouse pointers
+
+namespace {
+constexpr HPOINTER POINTER_BASE = 0x7000;
+HPOINTER currentPointer = POINTER_BASE + SPTR_ARROW;
+}  // namespace
+
+HPOINTER WinQueryPointer(HWND desktop) { return desktop == HWND_DESKTOP && OnWindowThread() ? currentPointer : 0; }
+
+HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL) {
+  if (desktop != HWND_DESKTOP || (id != SPTR_ARROW && id != SPTR_WAIT)) return NULLHANDLE;
+  return POINTER_BASE + id;
+}
+
+BOOL WinSetPointer(HWND desktop, HPOINTER pointer) {
+  if (desktop != HWND_DESKTOP || !OnWindowThread()) return FALSE;
+  if (pointer == POINTER_BASE + SPTR_WAIT) {
+    if (QApplication::overrideCursor())
+      QApplication::changeOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (pointer == POINTER_BASE + SPTR_ARROW) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  } else {
+    return FALSE;
+  }
+  currentPointer = pointer;
+  return TRUE;
+}

@@ -1,0 +1,60 @@
+#include "tools/import/read_pattern.h"
+
+bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.empty() || TrimBlanks(lines[0]) != "#Life 1.05") {
+    return Fail(error, 1, 1, "the first line is not \"#Life 1.05\"");
+  }
+  // Rows before any "#P" line are read as if a bare "#P" stood before them.
+  std::int64_t blockX = 0, blockY = 0, row = 0;
+  bool haveDescription = false;
+  for (std::size_t index = 1; index < lines.size(); ++index) {
+    const std::string_view line = TrimBlanks(lines[index]);
+    const int lineNumber = static_cast<int>(index) + 1;
+    const int indent = static_cast<int>(lines[index].find_first_not_of(" \t"));
+    if (!line.empty() && line.front() == '#') {
+      const char tag = line.size() >= 2 ? line[1] : ' ';
+      if (tag == 'D' && !haveDescription) {
+        pattern.name = std::string(TrimBlanks(line.substr(2)));
+        haveDescription = true;
+      } else if (tag == 'R' && !IsConwayRule(line.substr(2))) {
+        return Fail(error, lineNumber, indent + 3,
+                    "rule " + std::string(TrimBlanks(line.substr(2))) +
+                        " is not Conway's Life (23/3)");
+      } else if (tag == 'P') {
+        std::size_t pos = 2;
+        const std::string_view rest = line;
+        while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t')) ++pos;
+        if (pos == rest.size()) {
+          blockX = blockY = 0;
+        } else {
+          if (!ReadCoordinate(rest, pos, blockX)) {
+            return Fail(error, lineNumber, indent + static_cast<int>(pos) + 1,
+                        "\"#P\" must be followed by two integers x y");
+          }
+          while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t')) ++pos;
+          if (!ReadCoordinate(rest, pos, blockY) || pos != rest.size()) {
+            return Fail(error, lineNumber, indent + static_cast<int>(pos) + 1,
+                        "\"#P\" must be followed by two integers x y");
+          }
+        }
+        row = 0;
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int column = indent + static_cast<int>(i) + 1;
+      if (line[i] == '*') {
+        if (!AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber,
+                            column, error)) {
+          return false;
+        }
+      } else if (line[i] != '.') {
+        return Fail(error, lineNumber, column,
+                    "unexpected " + DescribeByte(line[i]) + ": Life 1.05 rows hold '.' and '*'");
+      }
+    }
+    ++row;
+  }
+  return true;
+}

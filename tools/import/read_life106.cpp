@@ -1,0 +1,51 @@
+#include "tools/import/read_pattern.h"
+
+namespace {
+
+void SkipBlanks(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+}
+
+}  // namespace
+
+bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.empty() || TrimBlanks(lines[0]) != "#Life 1.06") {
+    return Fail(error, 1, 1, "the first line is not \"#Life 1.06\"");
+  }
+  for (std::size_t index = 1; index < lines.size(); ++index) {
+    const std::string_view line = lines[index];
+    const int lineNumber = static_cast<int>(index) + 1;
+    std::size_t pos = 0;
+    SkipBlanks(line, pos);
+    if (pos == line.size()) continue;
+    if (line[pos] == '#') {
+      if (line.substr(pos, 2) == "#R" && !IsConwayRule(line.substr(pos + 2))) {
+        return Fail(error, lineNumber, static_cast<int>(pos) + 3,
+                    "rule " + std::string(TrimBlanks(line.substr(pos + 2))) +
+                        " is not Conway's Life (23/3)");
+      }
+      if (line.substr(pos, 2) == "#D" && pattern.name.empty()) {
+        pattern.name = std::string(TrimBlanks(line.substr(pos + 2)));
+      }
+      continue;
+    }
+    const int column = static_cast<int>(pos) + 1;
+    std::int64_t x = 0, y = 0;
+    if (!ReadCoordinate(line, pos, x)) {
+      return Fail(error, lineNumber, static_cast<int>(pos) + 1, "expected an integer x");
+    }
+    const std::size_t afterX = pos;
+    SkipBlanks(line, pos);
+    if (pos == afterX || !ReadCoordinate(line, pos, y)) {
+      return Fail(error, lineNumber, static_cast<int>(pos) + 1, "expected an integer y after x");
+    }
+    SkipBlanks(line, pos);
+    if (pos != line.size()) {
+      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                  "unexpected " + DescribeByte(line[pos]) + " after the pair \"x y\"");
+    }
+    if (!AddPatternCell(pattern, x, y, lineNumber, column, error)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,66 @@
+#include "tools/import/read_pattern.h"
+
+const char* FormatName(PatternFormat format) {
+  switch (format) {
+    case PatternFormat::Rle: return "RLE";
+    case PatternFormat::Plaintext: return "plaintext";
+    case PatternFormat::Life105: return "Life 1.05";
+    case PatternFormat::Life106: return "Life 1.06";
+    case PatternFormat::Figure: return "QUILBY figure";
+    case PatternFormat::Unknown: break;
+  }
+  return "unknown";
+}
+
+namespace {
+
+// A figure file has a line that is exactly "BEGIN" from line 3 on, where the
+// program's loader looks for it; no other format has such a line.
+bool LooksLikeFigure(const std::vector<std::string_view>& lines) {
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    if (lines[i] == "BEGIN") return true;
+  }
+  return false;
+}
+
+bool LooksLikeRleHeader(std::string_view line) {
+  if (line.empty() || line.front() != 'x') return false;
+  line.remove_prefix(1);
+  line = TrimBlanks(line);
+  return !line.empty() && line.front() == '=';
+}
+
+}  // namespace
+
+PatternFormat SniffFormat(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.empty()) return PatternFormat::Unknown;
+  const std::string_view first = TrimBlanks(lines[0]);
+  if (first == "#Life 1.05") return PatternFormat::Life105;
+  if (first == "#Life 1.06") return PatternFormat::Life106;
+  if (LooksLikeFigure(lines)) return PatternFormat::Figure;
+  for (const std::string_view raw : lines) {
+    const std::string_view line = TrimBlanks(raw);
+    if (line.empty() || line.front() == '#') continue;
+    if (LooksLikeRleHeader(line)) return PatternFormat::Rle;
+    break;
+  }
+  const char lead = first.empty() ? '\0' : first.front();
+  if (lead == '!' || lead == '.' || lead == 'O') return PatternFormat::Plaintext;
+  return PatternFormat::Unknown;
+}
+
+bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, PatternFormat& format) {
+  format = SniffFormat(text);
+  switch (format) {
+    case PatternFormat::Rle: return ReadRle(text, pattern, error);
+    case PatternFormat::Plaintext: return ReadPlaintext(text, pattern, error);
+    case PatternFormat::Life105: return ReadLife105(text, pattern, error);
+    case PatternFormat::Life106: return ReadLife106(text, pattern, error);
+    case PatternFormat::Figure:
+      return Fail(error, 0, 0, "this is already a QUILBY figure; there is nothing to import");
+    case PatternFormat::Unknown: break;
+  }
+  return Fail(error, 1, 1,
+              "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
+}

@@ -1,0 +1,119 @@
+#include <string>
+
+#include "tools/import/read_pattern.h"
+
+namespace {
+
+// A run count larger than this is refused before it can overflow anything;
+// no figure needs a run longer than its 255 columns anyway.
+constexpr std::int64_t MAX_RUN = 1000000000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the header line "x = W, y = H[, rule = R]": items separated by commas,
+// each a key, '=' and a value. Unknown keys are passed over.
+bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
+  bool haveX = false, haveY = false;
+  std::size_t pos = 0;
+  while (pos <= line.size()) {
+    std::size_t end = line.find(',', pos);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view item = line.substr(pos, end - pos);
+    const int column = static_cast<int>(pos) + 1;
+    const auto equals = item.find('=');
+    if (equals == std::string_view::npos) {
+      return Fail(error, lineNumber, column, "header item without '=': expected \"x = W, y = H\"");
+    }
+    const std::string_view key = TrimBlanks(item.substr(0, equals));
+    const std::string_view value = TrimBlanks(item.substr(equals + 1));
+    const int valueColumn = column + static_cast<int>(item.find_first_not_of(" \t", equals + 1));
+    if (key == "x" || key == "y") {
+      if (value.empty() || value.size() > 9 ||
+          value.find_first_not_of("0123456789") != std::string_view::npos) {
+        return Fail(error, lineNumber, valueColumn,
+                    std::string(key) + " must be a whole number, not \"" + std::string(value) + "\"");
+      }
+      (key == "x" ? haveX : haveY) = true;
+    } else if (key == "rule") {
+      if (!IsConwayRule(value)) {
+        return Fail(error, lineNumber, valueColumn,
+                    "rule " + std::string(value) + " is not Conway's Life (B3/S23)");
+      }
+    }
+    pos = end + 1;
+  }
+  if (!haveX || !haveY) {
+    return Fail(error, lineNumber, 1, "header must give both x and y: \"x = W, y = H\"");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  std::size_t index = 0;
+
+  // Comment lines before the header; "#N" names the pattern.
+  for (; index < lines.size(); ++index) {
+    const std::string_view line = TrimBlanks(lines[index]);
+    if (line.empty()) continue;
+    if (line.front() != '#') break;
+    if (line.size() >= 2 && line[1] == 'N' && pattern.name.empty()) {
+      pattern.name = std::string(TrimBlanks(line.substr(2)));
+    } else if (line.size() >= 2 && line[1] == 'r' && !IsConwayRule(line.substr(2))) {
+      return Fail(error, static_cast<int>(index) + 1, 3,
+                  "rule " + std::string(TrimBlanks(line.substr(2))) + " is not Conway's Life (B3/S23)");
+    }
+  }
+  if (index == lines.size()) {
+    return Fail(error, static_cast<int>(lines.size()), 0, "no \"x = W, y = H\" header line");
+  }
+  if (!ReadHeader(lines[index], static_cast<int>(index) + 1, error)) return false;
+  ++index;
+
+  // The runs. A count may stand before 'b', 'o' or '$'; without one it is 1.
+  std::int64_t x = 0, y = 0;
+  std::int64_t count = 0;
+  bool haveCount = false;
+  for (; index < lines.size(); ++index) {
+    const std::string_view line = lines[index];
+    const int lineNumber = static_cast<int>(index) + 1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      const int column = static_cast<int>(i) + 1;
+      if (IsDigit(c)) {
+        count = count * 10 + (c - '0');
+        haveCount = true;
+        if (count > MAX_RUN) return Fail(error, lineNumber, column, "run count too large");
+        continue;
+      }
+      if (c == ' ' || c == '\t') {
+        if (haveCount) return Fail(error, lineNumber, column, "blank between a run count and its cell");
+        continue;
+      }
+      const std::int64_t run = haveCount ? count : 1;
+      if (haveCount && run == 0) return Fail(error, lineNumber, column, "run count 0");
+      count = 0;
+      haveCount = false;
+      if (c == 'b') {
+        x += run;
+      } else if (c == 'o') {
+        for (std::int64_t k = 0; k < run; ++k, ++x) {
+          if (!AddPatternCell(pattern, x, y, lineNumber, column, error)) return false;
+        }
+      } else if (c == '$') {
+        y += run;
+        x = 0;
+      } else if (c == '!') {
+        return true;
+      } else {
+        return Fail(error, lineNumber, column,
+                    "unexpected " + DescribeByte(c) + ": RLE runs are made of 'b', 'o', '$' and '!'");
+      }
+    }
+  }
+  const int last = static_cast<int>(lines.size());
+  return Fail(error, last, static_cast<int>(lines.empty() ? 0 : lines.back().size()) + 1,
+              "the pattern ends without '!' (is the file complete?)");
+}
