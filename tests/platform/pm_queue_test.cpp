@@ -189,6 +189,22 @@ TEST_F(QueueTest, FrameHasTitleScrollBarsMenuAndClient) {
   EXPECT_TRUE(widget->isVisible());
 }
 
+TEST_F(QueueTest, FrameWithoutMenuOrResourcesStillGivesItsClientTheRoom) {
+  PmSetResources(nullptr);
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  PmDispatchPending();
+  SWP frameSwp, clientSwp;
+  WinQueryWindowPos(frame, &frameSwp);
+  WinQueryWindowPos(client, &clientSwp);
+  EXPECT_EQ(frameSwp.cx, 400);
+  EXPECT_GT(clientSwp.cx, 300);
+  EXPECT_GT(clientSwp.cy, 200);
+  EXPECT_EQ(WinWindowFromID(frame, FID_MENU), NULLHANDLE);
+  EXPECT_EQ(Only(WM_SIZE).back().mp2, ULONG(clientSwp.cx) | ULONG(clientSwp.cy) << 16);
+  EXPECT_EQ(PmQueryPel(client, 10, 10), 0x000000u);  // painted black by the test class
+}
+
 TEST_F(QueueTest, WindowWordsHoldAPointerWithinTheirBytes) {
   HWND client;
   MakeFrame(&client);
