@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RleWithoutEnd", "x = 3, y = 1\n3o\n", 2, 3, "without '!'"},
         RefusalCase{"RleHeaderWithoutY", "x = 3\n3o!\n", 1, 1, "both x and y"},
         RefusalCase{"RleHeaderNotANumber", "x = three, y = 1\n3o!\n", 1, 5, "whole number"},
+        RefusalCase{"RleHeaderEmptyValue", "x = 3, y =\n3o!\n", 1, 11, "whole number"},
         RefusalCase{"RleHugeRunCount", "x = 1, y = 1\n99999999999o!\n", 2, 10, "run count too large"},
         RefusalCase{"RleBlankInsideRun", "x = 3, y = 1\n3 o!\n", 2, 2, "blank between"},
         RefusalCase{"PlaintextStrayCharacter", "!Name: x\n.O.\n.*.\n", 3, 2, "unexpected '*'"},
