@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                               PatternFormat::Rle},
                     SniffCase{"PlaintextComment", "!Name: a\n.O\n", PatternFormat::Plaintext},
                     SniffCase{"PlaintextRow", "OO\nOO\n", PatternFormat::Plaintext},
+                    SniffCase{"PlaintextAfterBlankLines", "\r\n\n..O\n", PatternFormat::Plaintext},
                     SniffCase{"Figure", "Block\n0 0\nBEGIN\naa\naa\n", PatternFormat::Figure},
                     SniffCase{"FigureWithNotesBeforeMarker", "x = 1, y = 1\n12 -7\nnotes\nBEGIN\na\n",
                               PatternFormat::Figure},
