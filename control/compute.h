@@ -19,9 +19,11 @@
 //                   StartRun.
 //
 // The thread has two states. Parked: it touches nothing and leaves only when
-// it finds running = 1. Running: it redraws everything when a repaint is
-// pending, posts the status every eighth generation, steps, sleeps delay - 1
-// ms (no sleep at delay 0), and parks when it then finds running not 1.
+// it finds running = 1, so a Start that a Stop undid before the thread woke
+// sends it straight back to rest. Running: it redraws everything when a
+// repaint is pending, posts the status every eighth generation, steps, sleeps
+// delay - 1 ms (no sleep at delay 0), and parks when it then finds running
+// not 1.
 
 #include <atomic>
 #include <cstdint>
@@ -40,7 +42,8 @@ extern std::atomic<std::uint8_t> repaintPending;
 extern TID computeTid;
 
 // The thread procedure: parks, then runs generations while running is 1, and
-// parks again. It returns only when EndComputeThread ends it.
+// parks again. It never returns; EndComputeThread ends the thread while it is
+// parked.
 void ComputeThread();
 
 // Clears repaintPending, posts the status of the current generation and draws

@@ -59,12 +59,11 @@ Window* FirstInvalid() {
   return nullptr;
 }
 
+// Parents come before their children in the table, and destroying a parent
+// destroys its children; a procedure may still make windows meanwhile.
 void DestroyAll() {
-  for (auto it = table.rbegin(); it != table.rend(); ++it)
-    if (*it && !(*it)->parent) WinDestroyWindow((*it)->hwnd);
-  for (auto& w : table)
-    if (w) WinDestroyWindow(w->hwnd);
-  table.clear();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i]) WinDestroyWindow(HWND(FIRST_HWND + i));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ build_preset tsan
 as_user ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 900 --no-tests=ignore
 
 echo "== fuzz targets"
-build_preset fuzz
+build_preset fuzz --target fuzz_all
 seconds=${FUZZ_SECONDS:-20}
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do

@@ -181,6 +181,15 @@ class ComputeThreadTest : public ::testing::Test {
     }
     SetSleepObserver(ObserveSleep);
     CreateComputeThread();
+    // The protocol tests need the thread to get the processor on a busy
+    // machine; the priority test keeps the idle-time class of creation.
+    if (!keepIdleClass) {
+      Settings regular = DEFAULT_SETTINGS;
+      regular.idleTime = 0;
+      StoreSettings(regular);
+      SetComputePriority();
+      StoreSettings(DEFAULT_SETTINGS);
+    }
   }
 
   void TearDown() override {
@@ -190,6 +199,8 @@ class ComputeThreadTest : public ::testing::Test {
     engineOutput = {};
     FreeWorld();
   }
+
+  bool keepIdleClass = false;
 
   // Starts the run and stops it at the end of exactly n generations: the
   // gate holds the thread in the n-th sleep until Stop has been given.
@@ -399,7 +410,12 @@ TEST_F(ComputeThreadTest, OverflowKeepsSteppingAnEmptyWorldUntilStop) {
 
 int PolicyOf(pid_t tid) { return sched_getscheduler(tid); }
 
-TEST_F(ComputeThreadTest, PriorityClassIsTheThreadsSchedulingPolicy) {
+class ComputePriorityTest : public ComputeThreadTest {
+ protected:
+  ComputePriorityTest() { keepIdleClass = true; }
+};
+
+TEST_F(ComputePriorityTest, PriorityClassIsTheThreadsSchedulingPolicy) {
   Place(BLINKER);
   Settings regular = DEFAULT_SETTINGS;
   regular.idleTime = 0;
@@ -432,6 +448,34 @@ TEST_F(ComputeThreadTest, PriorityClassIsTheThreadsSchedulingPolicy) {
     RunUntilStatus(world.generation + 8);
     EXPECT_EQ(PolicyOf(tid), c.policy);
   }
+}
+
+TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
+  Place(BLINKER);
+  {
+    std::lock_guard guard(recorder.lock);
+    recorder.sleepsAllowed = 0;
+  }
+  StartRun();
+  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+  pid_t tid;
+  {
+    std::lock_guard guard(recorder.lock);
+    tid = recorder.sleeperTid;
+  }
+  ASSERT_EQ(PolicyOf(tid), SCHED_IDLE);
+  if (geteuid() != 0) GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
+
+  // The window thread waits while the gate holds the compute thread short of
+  // parking; meanwhile the thread must be in the regular class.
+  StopRun();
+  std::thread window(WaitUntilParked);
+  auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+  while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
+  recorder.OpenGate();
+  window.join();
+  EXPECT_EQ(PolicyOf(tid), SCHED_IDLE);
 }
 
 // ---------------------------------------------------------------- Stress
