@@ -116,10 +116,12 @@ void SyncSize(Window& w) {
   w.reportedCx = cx;
   w.reportedCy = cy;
   if (w.surface) ResizeSurface(*w.surface, cx, cy);
+  // The frame lays out its own controls and client; only a class window's
+  // children are placed from the bottom left again.
   HWND hwnd = w.hwnd;
   std::vector<HWND> children;
   for (Window* child : LiveWindows())
-    if (child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
+    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
   for (HWND child : children)
     if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
