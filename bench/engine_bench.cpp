@@ -37,10 +37,10 @@ std::vector<CellSlot> FromRows(std::uint16_t left, std::uint16_t top, std::initi
 
 std::vector<CellSlot> Soup() {
   std::mt19937 random(1);
-  std::bernoulli_distribution live(0.35);
+  std::bernoulli_distribution live(0.2);
   std::vector<CellSlot> cells;
-  for (std::uint16_t y = 160; y < 260; ++y)
-    for (std::uint16_t x = 205; x < 305; ++x)
+  for (std::uint16_t y = 160; y < 285; ++y)
+    for (std::uint16_t x = 185; x < 325; ++x)
       if (live(random)) cells.push_back({x, y});
   return cells;
 }
@@ -62,7 +62,7 @@ const Pattern& Patterns(int which) {
                                   "............##......................",
                               }),
        1000},
-      {"soup-3500", Soup(), 100},
+      {"soup-3500", Soup(), 30},
   };
   return patterns[which];
 }

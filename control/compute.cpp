@@ -14,12 +14,12 @@ TID computeTid = 0;
 // ---------------------------------------------------------------- Parking
 //
 // parked is true while the compute thread is at rest and will stay so until
-// it finds running = 1. Only the compute thread changes it, and only under
-// parkLock together with its reading of running; since running is written by
-// the window thread alone, a window thread that has seen parked with running
-// 0 knows the thread stays at rest until its own next StartRun. A flag set
-// without that lock could be stale: a Start and a Stop between the test and
-// the set would leave "parked" shown for a thread that is about to run.
+// it finds running = 1. Once the thread exists only it changes the flag, and
+// only under parkLock together with its reading of running; since running is
+// written by the window thread alone, a window thread that has seen parked
+// with running 0 knows the thread stays at rest until its own next StartRun.
+// A flag set without that lock could be stale: a Start and a Stop between the
+// test and the set would leave "parked" shown for a thread about to run.
 
 namespace {
 

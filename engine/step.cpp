@@ -1,26 +1,35 @@
 // The generation step.
 //
-// Both passes reach the grid through three row pointers per live cell: the
-// rows y - 1, y and y + 1 at column x. Only a cell in the first or last row
-// of a bank needs the neighbouring bank; everything else is a fixed offset of
-// one row (512 bytes).
+// Both passes reach the grid through three row pointers per live cell: rows
+// y - 1, y and y + 1 at column x. Only a cell in the first or last row of a
+// bank needs the neighbouring bank; otherwise a row is 512 bytes away.
 //
-// The counting pass adds one 32-bit word per row instead of eight single
-// bytes: the word covers columns x - 1 .. x + 2 and adds 1 to each neighbour
-// and 0 elsewhere. No byte exceeds 0x88 while counting, so a byte never
-// carries into the next. At x = 510 the fourth byte would lie past the end of
-// the row (and, in a bank's last row, past the end of the bank), so there the
-// word starts one column earlier instead.
+// Counting adds one 32-bit word per row instead of eight single bytes: the
+// word covers columns x - 1 .. x + 2 and adds 1 to each neighbour and 0
+// elsewhere. No byte exceeds 0x98 while counting, so no byte carries into the
+// next. At x = 510 the fourth byte would lie past the end of the row (and, in
+// a bank's last row, past the end of the bank), so there the word starts one
+// column earlier.
+//
+// StepGeneration folds the marking pass into the counting pass: the middle
+// word adds SELF_MARK (0x10) to the live cell's own byte, which then reads
+// 0x90 + n instead of the marked 0x89 | (n & 6). Those bytes can be nothing
+// else, so the one decision table serves both forms, and ResolveGeneration
+// works after CountNeighbours as well. Between steps the grid is the same.
 //
 // The resolution pass writes the next generation into the free end of the
-// slot array while it consumes the current list from the other side. The new
-// list may reach slots of current cells not yet processed only when the two
-// together exceed MAX_CELLS. When that happens the unprocessed rest of the
-// current list is moved, once, to a scratch area of MAX_CELLS slots that lives
-// as long as the program, and the pass continues from there. The new list then
-// has the whole array to itself, so the step gives the same generation, in
-// the same slot and drawing order, as with separate arrays, and the only limit
-// left is the real one: a next generation of more than MAX_CELLS cells.
+// slot array while it consumes the current list from the other end. The new
+// list can reach current cells not yet processed only when the two together
+// exceed MAX_CELLS. When that happens, the unprocessed rest of the current
+// list is copied once to pendingCells, a scratch area of MAX_CELLS slots that
+// lives as long as the program, and the pass reads it from there. The new
+// list then has the whole array to itself: the step gives the generation, slot
+// order and drawing order it would give with two separate arrays, and the only
+// limit left is the real one, a next generation of more than MAX_CELLS cells.
+//
+// Most blocks lie far from that limit. Their nine cells are decided without a
+// branch: each cell is written to the next free slot, and the slot is kept
+// only when the cell lives on.
 
 #include <bit>
 #include <cstring>
@@ -43,11 +52,16 @@ constexpr std::uint32_t ByteWord(std::uint32_t a, std::uint32_t b, std::uint32_t
   return a << 24 | b << 16 | c << 8 | d;
 }
 
+// What StepGeneration's counting adds to a live cell's own byte.
+constexpr std::uint32_t SELF_MARK = 0x10;
+
 // Row triples: the word starts at x - 1, or at x - 2 on the last usable column.
 constexpr std::uint32_t OUTER_ROW = ByteWord(1, 1, 1, 0);
 constexpr std::uint32_t OUTER_ROW_AT_EDGE = ByteWord(0, 1, 1, 1);
 constexpr std::uint32_t MIDDLE_ROW = ByteWord(1, 0, 1, 0);
 constexpr std::uint32_t MIDDLE_ROW_AT_EDGE = ByteWord(0, 1, 0, 1);
+constexpr std::uint32_t MIDDLE_ROW_SELF = ByteWord(1, SELF_MARK, 1, 0);
+constexpr std::uint32_t MIDDLE_ROW_SELF_AT_EDGE = ByteWord(0, 1, SELF_MARK, 1);
 
 struct BlockRows {
   std::uint8_t* before;  // row y - 1, column x
@@ -74,15 +88,50 @@ inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
   std::memcpy(at, &word, sizeof word);
 }
 
+template <bool SELF>
 inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
   const BlockRows rows = RowsAround(banks, x, y);
   const bool edge = x == USABLE_COLUMNS;
   const unsigned start = 1 + edge;
   const std::uint32_t outer = edge ? OUTER_ROW_AT_EDGE : OUTER_ROW;
-  const std::uint32_t middle = edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW;
+  const std::uint32_t middle = SELF ? (edge ? MIDDLE_ROW_SELF_AT_EDGE : MIDDLE_ROW_SELF)
+                                    : (edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW);
   AddWord(rows.before - start, outer);
   AddWord(rows.here - start, middle);
   AddWord(rows.after - start, outer);
+}
+
+// ------------------------------------------------------------ Counting pass
+
+// The counting pass over the current list, then the marking pass unless SELF
+// has marked each live byte while counting.
+template <bool SELF>
+void Count() {
+  GridBank* const* banks = world.banks;
+  const CellSlot* first;
+  const CellSlot* end;
+  if ((world.generation & 1) == 0) {
+    first = &world.slots[1];
+    end = first + world.lowCount;
+  } else {
+    first = &world.slots[world.highStart];
+    end = &world.slots[MAX_CELLS + 1];
+  }
+  // Cells next to each other in the list are often next to each other in the
+  // grid, and then their words overlap; taking the two halves of the list in
+  // turn keeps one cell's additions from waiting for the previous cell's.
+  const std::ptrdiff_t half = (end - first) / 2;
+  const CellSlot* middle = first + half;
+  for (const CellSlot* cell = first; cell != middle; ++cell) {
+    Increment<SELF>(banks, cell->x, cell->y);
+    Increment<SELF>(banks, cell[half].x, cell[half].y);
+  }
+  if (middle + half != end) Increment<SELF>(banks, end[-1].x, end[-1].y);
+  if (SELF) return;
+  for (const CellSlot* cell = first; cell != end; ++cell) {
+    std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
+    *at = (*at & 0x8F) | 0x89;
+  }
 }
 
 // ------------------------------------------------------------ Decisions
@@ -93,7 +142,12 @@ enum Decision : std::uint8_t { UNCHANGED_DEAD = 0, SURVIVAL = 1, BIRTH = 3, DEAT
 constexpr std::uint8_t ENTERS_LIST = 1;
 constexpr std::uint8_t DRAWN = 6;
 
+// A byte of 0x90 + n is a live cell with n neighbours that counted itself.
 constexpr Decision Decide(unsigned b) {
+  if (b >= CELL_LIVE + SELF_MARK && b <= CELL_LIVE + SELF_MARK + 8) {
+    const unsigned n = b - CELL_LIVE - SELF_MARK;
+    return n == 2 || n == 3 ? SURVIVAL : DEATH;
+  }
   if ((b & 0x07) == 3) return (b & CELL_LIVE) != 0 ? SURVIVAL : BIRTH;
   if ((b & (CELL_LIVE | CELL_MARKER)) == (CELL_LIVE | CELL_MARKER)) return DEATH;
   return UNCHANGED_DEAD;
@@ -259,29 +313,11 @@ void ResolvePiece(Pass& p, Piece piece) {
 
 }  // namespace
 
-// ------------------------------------------------------------ Counting pass
+// ------------------------------------------------------------ The passes
 
-void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment(world.banks, x, y); }
+void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment<false>(world.banks, x, y); }
 
-void CountNeighbours() {
-  GridBank* const* banks = world.banks;
-  const CellSlot* first;
-  const CellSlot* end;
-  if ((world.generation & 1) == 0) {
-    first = &world.slots[1];
-    end = first + world.lowCount;
-  } else {
-    first = &world.slots[world.highStart];
-    end = &world.slots[MAX_CELLS + 1];
-  }
-  for (const CellSlot* cell = first; cell != end; ++cell) Increment(banks, cell->x, cell->y);
-  for (const CellSlot* cell = first; cell != end; ++cell) {
-    std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
-    *at = (*at & 0x8F) | 0x89;
-  }
-}
-
-// ------------------------------------------------------------ Resolution pass
+void CountNeighbours() { Count<false>(); }
 
 void ResolveGeneration() {
   MarkBorder();
@@ -330,7 +366,7 @@ void ResolveCell(std::uint16_t x, std::uint16_t y) {
 }
 
 void StepGeneration() {
-  CountNeighbours();
+  Count<true>();
   ResolveGeneration();
   ++world.generation;
 }

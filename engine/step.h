@@ -29,11 +29,13 @@ extern EngineOutput engineOutput;
 extern std::atomic<std::int32_t> foreColour;
 extern std::atomic<std::int32_t> backColour;
 
-// Advances the world by one generation: CountNeighbours, ResolveGeneration,
-// then generation + 1. Births are drawn in foreColour and deaths in backColour
-// in the order they are decided. When the next generation needs more than
-// MAX_CELLS slots, PostOverflow is called once, the step ends at once and both
-// lists are left empty.
+// Advances the world by one generation: the counting pass, ResolveGeneration,
+// then generation + 1; the world afterwards is exactly what CountNeighbours,
+// ResolveGeneration and the increment give (the counting here marks the live
+// bytes as it goes, see step.cpp). Births are drawn in foreColour and deaths
+// in backColour in the order they are decided. When the next generation needs
+// more than MAX_CELLS slots, PostOverflow is called once, the step ends at
+// once and both lists are left empty.
 void StepGeneration();
 
 // The counting pass and the marking pass over the current list.
@@ -46,9 +48,10 @@ void ResolveGeneration();
 void IncrementNeighbours(std::uint16_t x, std::uint16_t y);
 
 // Resolves the nine cells of the block around (x, y), row of smaller y first,
-// each row from smaller to larger x.
+// each row from smaller to larger x, into the new list of the resolution pass
+// that ResolveGeneration last set up; nothing after that pass overflowed.
 void ResolveBlock(std::uint16_t x, std::uint16_t y);
 
-// Decides cell (x, y) from its byte and updates the byte, the new list and the
-// screen.
+// Decides cell (x, y) from its byte and updates the byte, the new list of
+// that same pass and the screen.
 void ResolveCell(std::uint16_t x, std::uint16_t y);

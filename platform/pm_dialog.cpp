@@ -206,6 +206,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   d->templateId = id;
   d->words.assign(sizeof(void*), 0);
   d->widget = MakeDialogWidget(hwnd, OwnerWidget(owner));
+  d->text = frameDef.text ? frameDef.text : "";
+  d->widget->setWindowTitle(QString::fromLatin1(d->text.c_str()));
   QFontMetrics metrics(d->widget->font());
   d->cxUnit = metrics.averageCharWidth() / 4.0;
   d->cyUnit = metrics.height() / 8.0;
@@ -269,8 +271,7 @@ ULONG WinProcessDlg(HWND dialog) {
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
     d->widget->show();
-    d->widget->raise();
-    d->widget->activateWindow();
+    BringToFront(d->widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
     ModalLoop([dialog] {
       Window* w = Find(dialog);
@@ -354,8 +355,7 @@ USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHOR
   bool done = false;
   QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
   box.show();
-  box.raise();
-  box.activateWindow();
+  BringToFront(&box);
   ModalLoop([&done] { return done; });
   box.hide();
   ActivateTopLevel(owner);

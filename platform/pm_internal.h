@@ -118,6 +118,9 @@ QRect QtRect(const Window& w);
 void Invalidate(Window& w, const RECTL* rect);
 // Activates the top-level window of hwnd again (after a modal box).
 void ActivateTopLevel(HWND hwnd);
+// Raises and activates a top-level widget (raising only where the platform
+// can: offscreen cannot).
+void BringToFront(QWidget* top);
 
 // The frame's accelerator rule; also the test seam PmPressAccelerator.
 BOOL PressAccelerator(Window& frame, USHORT flags, char key);

@@ -59,12 +59,11 @@ Window* FirstInvalid() {
   return nullptr;
 }
 
+// Parents come before their children in the table, and destroying a parent
+// destroys its children; a procedure may still make windows meanwhile.
 void DestroyAll() {
-  for (auto it = table.rbegin(); it != table.rend(); ++it)
-    if (*it && !(*it)->parent) WinDestroyWindow((*it)->hwnd);
-  for (auto& w : table)
-    if (w) WinDestroyWindow(w->hwnd);
-  table.clear();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i]) WinDestroyWindow(HWND(FIRST_HWND + i));
 }
 
 }  // namespace
@@ -141,13 +140,15 @@ BOOL WinTerminate(HAB hab) {
   if (hab != THE_HAB || !OnWindowThread()) return FALSE;
   DestroyAll();
   StopRefreshTimer();
+  Waker* oldWaker;
   {
     std::lock_guard guard(queueLock);
     queue.clear();
+    started.store(false);
+    oldWaker = waker.exchange(nullptr);
   }
+  delete oldWaker;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  started.store(false);
-  delete waker.exchange(nullptr);
   PmSetDialogHook(nullptr);
   PmSetMessageBoxHook(nullptr);
   return TRUE;
@@ -186,13 +187,12 @@ BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (!started.load()) return FALSE;
   if (hwnd != NULLHANDLE && (hwnd < FIRST_HWND || hwnd - FIRST_HWND >= MAX_WINDOWS || !alive[hwnd - FIRST_HWND].load()))
     return FALSE;
-  bool wasEmpty;
-  {
-    std::lock_guard guard(queueLock);
-    if (queue.size() >= MAX_QUEUED) return FALSE;
-    wasEmpty = queue.empty();
-    queue.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}});
-  }
+  // The wake-up goes out under the queue's lock, so that WinTerminate cannot
+  // delete its receiver in between.
+  std::lock_guard guard(queueLock);
+  if (queue.size() >= MAX_QUEUED) return FALSE;
+  bool wasEmpty = queue.empty();
+  queue.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}});
   if (wasEmpty)
     if (Waker* target = waker.load()) QCoreApplication::postEvent(target, new QEvent(QEvent::User));
   return TRUE;

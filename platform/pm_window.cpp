@@ -116,8 +116,14 @@ void SyncSize(Window& w) {
   w.reportedCx = cx;
   w.reportedCy = cy;
   if (w.surface) ResizeSurface(*w.surface, cx, cy);
+  // The frame lays out its own controls and client; only a class window's
+  // children are placed from the bottom left again.
+  HWND hwnd = w.hwnd;
+  std::vector<HWND> children;
   for (Window* child : LiveWindows())
-    if (child->parent == w.hwnd && child->kind == Kind::Client) child->widget->setGeometry(QtRect(*child));
+    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
+  for (HWND child : children)
+    if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
   WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
 }
@@ -149,8 +155,11 @@ void ActivateTopLevel(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || !w->widget) return;
   QWidget* top = w->widget->window();
-  if (!top->isVisible()) return;
-  top->raise();
+  if (top->isVisible()) BringToFront(top);
+}
+
+void BringToFront(QWidget* top) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
   top->activateWindow();
 }
 
@@ -259,8 +268,10 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
+  std::vector<HWND> children;
   for (Window* child : LiveWindows())
-    if (child->parent == hwnd) WinDestroyWindow(child->hwnd);
+    if (child->parent == hwnd) children.push_back(child->hwnd);
+  for (HWND child : children) WinDestroyWindow(child);
   if (!(w = Find(hwnd))) return TRUE;
   if (w->surface) ReleaseSpacesOf(w->surface.get());
   delete w->widget;

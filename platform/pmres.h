@@ -59,8 +59,11 @@ struct DLGITEMDEF {
 };
 
 // A dialog template: items[0] is the dialog frame (WC_FRAME, FS_DLGBORDER),
-// the rest its controls in tab and group order. A control is shown when it
-// has WS_VISIBLE.
+// whose text, if any, names the dialog's window to the desktop (FS_DLGBORDER
+// shows no title bar); the rest are its controls in tab and group order. A
+// control is shown when it has WS_VISIBLE. WS_GROUP starts a group: the radio
+// buttons of one group are exclusive. WS_TABSTOP controls are reached by Tab,
+// in template order; the first of them has the focus when the dialog opens.
 struct DLGTEMPLATEDEF {
   USHORT id;
   const DLGITEMDEF* items;

@@ -86,12 +86,18 @@ class LiteralModel {
 };
 
 // Steps the engine once beside the model and checks that they agree; returns
-// the model's step.
-inline LiteralModel::Step ExpectSameStep(LiteralModel& model) {
+// the model's step. With byPasses the engine steps through its two passes.
+inline LiteralModel::Step ExpectSameStep(LiteralModel& model, bool byPasses = false) {
   const LiteralModel::Step expected = model.Advance();
   recording.draws.clear();
   recording.overflows = 0;
-  StepGeneration();
+  if (byPasses) {
+    CountNeighbours();
+    ResolveGeneration();
+    ++world.generation;
+  } else {
+    StepGeneration();
+  }
   EXPECT_EQ(recording.draws, expected.draws);
   EXPECT_EQ(recording.overflows, expected.overflowed ? 1 : 0);
   if (expected.overflowed) {

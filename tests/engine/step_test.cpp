@@ -2,6 +2,7 @@
 // two lists running into each other.
 
 #include <algorithm>
+#include <random>
 
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/literal_model.h"
@@ -171,6 +172,20 @@ TEST_F(StepTest, GenerationsUpToTheCapacityFitAndTheNextOverflowsOnce) {
       EXPECT_EQ(CurrentCount(), 0u);
     }
   }
+}
+
+TEST_F(StepTest, TheTwoPassesStepLikeStepGeneration) {
+  // A soup against the right border, across the first bank boundary.
+  std::mt19937 random(7);
+  std::bernoulli_distribution live(0.4);
+  std::vector<CellSlot> cells;
+  for (std::uint16_t y = 40; y < 90; ++y)
+    for (std::uint16_t x = 480; x <= 510; ++x)
+      if (live(random)) cells.push_back({x, y});
+  SetLowList(cells);
+  LiteralModel model(cells);
+  for (int generation = 0; generation < 40 && !HasFailure(); ++generation) ExpectSameStep(model, true);
+  EXPECT_GT(CurrentCount(), 20u);
 }
 
 TEST_F(StepTest, ANullDrawCellDrawsNothingAndStepsTheSame) {

@@ -1,0 +1,234 @@
+// Presentation spaces: the view matrix and the pels that moves and lines
+// set, colours, painting calls, released spaces, and a drawing thread that
+// never waits for the screen.
+
+#include <QtCore/QCoreApplication>
+
+#include <atomic>
+#include <future>
+
+#include "tests/platform/pm_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+class GpiTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    MakeFrame(&client);
+    PmDispatchPending();
+    SWP swp;
+    WinQueryWindowPos(client, &swp);
+    cx = swp.cx, cy = swp.cy;
+    hps = GpiCreatePS(hab, WinOpenWindowDC(client), nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    ASSERT_NE(hps, NULLHANDLE);
+  }
+
+  void SetView(SHORT scale, SHORT shiftX, SHORT shiftY) {
+    MATRIXLF m{};
+    m.fxM11 = MAKEFIXED(scale, 0);
+    m.fxM22 = MAKEFIXED(scale, 0);
+    m.lM31 = shiftX;
+    m.lM32 = LONG(shiftY) + 24;
+    m.lM33 = 1;
+    ASSERT_TRUE(GpiSetDefaultViewMatrix(hps, 9, &m, TRANSFORM_REPLACE));
+  }
+
+  std::vector<ULONG> Pels() {
+    std::vector<ULONG> all;
+    for (LONG y = 0; y < cy; ++y)
+      for (LONG x = 0; x < cx; ++x) all.push_back(PmQueryPel(client, x, y));
+    return all;
+  }
+
+  // The pels that differ between two pictures, as (x, y).
+  std::vector<POINTL> Changed(const std::vector<ULONG>& before, const std::vector<ULONG>& after) {
+    std::vector<POINTL> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) changed.push_back(POINTL{LONG(i % cx), LONG(i / cx)});
+    return changed;
+  }
+
+  HWND client;
+  LONG cx, cy;
+  HPS hps;
+};
+
+TEST_F(GpiTest, ZeroLengthLineSetsExactlyOnePelAtTheMappedPlace) {
+  struct Case {
+    SHORT scale, shiftX, shiftY;
+    POINTL world, pel;
+  } cases[] = {
+      {1, 0, 0, {0, 0}, {0, 24}},         {1, 0, 0, {10, 5}, {10, 29}},   {2, 0, 0, {50, 60}, {100, 144}},
+      {3, -30, -60, {20, 30}, {30, 54}},  {2, -4, 0, {2, 0}, {0, 24}},    {1, -5, -3, {7, 10}, {2, 31}},
+  };
+  for (const Case& c : cases) {
+    SetView(c.scale, c.shiftX, c.shiftY);
+    std::vector<ULONG> before = Pels();
+    GpiSetColor(hps, CLR_RED);
+    GpiMove(hps, &c.world);
+    EXPECT_EQ(GpiLine(hps, &c.world), GPI_OK);
+    std::vector<POINTL> changed = Changed(before, Pels());
+    ASSERT_EQ(changed.size(), 1u) << c.world.x << "," << c.world.y;
+    EXPECT_EQ(changed[0].x, c.pel.x);
+    EXPECT_EQ(changed[0].y, c.pel.y);
+    EXPECT_EQ(PmQueryPel(client, c.pel.x, c.pel.y), 0xFF0000u);
+    GpiSetColor(hps, CLR_WHITE);
+    GpiLine(hps, &c.world);
+    EXPECT_EQ(PmQueryPel(client, c.pel.x, c.pel.y), 0xFFFFFFu);
+  }
+}
+
+TEST_F(GpiTest, LinesIncludeBothEndsAndPelsOutsideTheWindowAreLeftOut) {
+  SetView(1, 0, -24);
+  std::vector<ULONG> before = Pels();
+  POINTL a{2, 3}, b{6, 3};
+  GpiSetColor(hps, CLR_BLUE);
+  GpiMove(hps, &a);
+  GpiLine(hps, &b);
+  std::vector<POINTL> changed = Changed(before, Pels());
+  ASSERT_EQ(changed.size(), 5u);
+  for (LONG i = 0; i < 5; ++i) EXPECT_EQ(changed[i].x, 2 + i);
+  POINTL far{-10, -10}, farther{cx + 50, cy + 50};
+  GpiMove(hps, &far);
+  EXPECT_EQ(GpiLine(hps, &far), GPI_OK);
+  GpiMove(hps, &farther);
+  EXPECT_EQ(GpiLine(hps, &farther), GPI_OK);
+}
+
+TEST_F(GpiTest, ColourIndicesAreTheUsualSixteen) {
+  struct Case {
+    LONG index;
+    ULONG rgb;
+  } cases[] = {
+      {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},   {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
+      {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},    {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
+      {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000}, {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
+      {CLR_DARKRED, 0x800000},  {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080},
+      {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ULONG(GpiQueryRGBColor(hps, 0, c.index)), c.rgb) << c.index;
+    POINTL p{1, 1};
+    SetView(1, 0, 0);
+    GpiSetColor(hps, c.index);
+    GpiMove(hps, &p);
+    GpiLine(hps, &p);
+    EXPECT_EQ(PmQueryPel(client, 1, 25), c.rgb) << c.index;
+  }
+}
+
+TEST_F(GpiTest, PaintFillsTheUpdateRectangleAndDrawsTextInIt) {
+  RECTL part{10, 10, 110, 40};
+  WinInvalidateRect(client, &part, FALSE);
+  HPS paint = WinBeginPaint(client, NULLHANDLE, nullptr);
+  ASSERT_NE(paint, NULLHANDLE);
+  WinEndPaint(paint);
+  // The lent space paints in device pels, whatever the view matrix of hps.
+  SetView(3, 5, 5);
+  paint = WinBeginPaint(client, NULLHANDLE, nullptr);
+  RECTL fill{0, 0, 20, 10};
+  WinFillRect(paint, &fill, CLR_YELLOW);
+  EXPECT_EQ(PmQueryPel(client, 0, 0), 0xFFFF00u);
+  EXPECT_EQ(PmQueryPel(client, 19, 9), 0xFFFF00u);
+  EXPECT_NE(PmQueryPel(client, 20, 9), 0xFFFF00u);
+  EXPECT_NE(PmQueryPel(client, 19, 10), 0xFFFF00u);
+  RECTL line{0, 100, cx, 124};
+  EXPECT_EQ(WinDrawText(paint, 4, "CELL", &line, CLR_BLUE, CLR_BACKGROUND, DT_LEFT | DT_TOP | DT_ERASERECT), 4);
+  WinEndPaint(paint);
+  int blue = 0, other = 0;
+  for (LONG y = 100; y < 124; ++y)
+    for (LONG x = 0; x < cx; ++x) {
+      ULONG pel = PmQueryPel(client, x, y);
+      if (pel == 0x0000FF) {
+        ++blue;
+        EXPECT_LT(x, 60);  // from the left edge
+      } else if (pel != 0xFFFFFF) {
+        ++other;  // smoothed edges of the letters
+      }
+    }
+  EXPECT_GT(blue, 10);
+  EXPECT_LT(other, cx * 24 / 10);
+}
+
+TEST_F(GpiTest, InvalidRegionIsTheBoundingRectangleOfWhatWasInvalidated) {
+  RECTL a{10, 10, 20, 20}, b{30, 5, 40, 15}, update;
+  PmDispatchPending();
+  WinInvalidateRect(client, &a, FALSE);
+  WinInvalidateRect(client, &b, FALSE);
+  HPS paint = WinBeginPaint(client, NULLHANDLE, &update);
+  WinEndPaint(paint);
+  EXPECT_EQ(update.xLeft, 10);
+  EXPECT_EQ(update.yBottom, 5);
+  EXPECT_EQ(update.xRight, 40);
+  EXPECT_EQ(update.yTop, 20);
+  messages.clear();
+  EXPECT_EQ(PmDispatchPending(), 0u);  // valid again: no WM_PAINT
+}
+
+TEST_F(GpiTest, ReleasedSpaceAndDestroyedWindowDrawNothing) {
+  POINTL p{5, 5};
+  SetView(1, 0, 0);
+  EXPECT_TRUE(WinReleasePS(hps));
+  std::vector<ULONG> before = Pels();
+  EXPECT_EQ(GpiLine(hps, &p), GPI_ERROR);
+  EXPECT_FALSE(GpiSetColor(hps, CLR_RED));
+  EXPECT_TRUE(Changed(before, Pels()).empty());
+  hps = GpiCreatePS(hab, WinOpenWindowDC(client), nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  WinDestroyWindow(WinQueryWindow(client, QW_PARENT, FALSE));
+  EXPECT_EQ(GpiLine(hps, &p), GPI_ERROR);
+}
+
+// The window thread waits, doing nothing, while another thread draws 20000
+// pels: drawing must not need the window thread. The screen follows later,
+// in a few refreshes, not one per pel.
+TEST_F(GpiTest, DrawingThreadNeverWaitsForTheScreen) {
+  constexpr LONG SIDE = 100, COLUMNS = 200;
+  SetView(1, 0, -24);
+  ULONG refreshesBefore = PmQueryRefreshCount(client);
+  Watchdog watchdog;
+  std::thread drawer([this] {
+    GpiSetColor(hps, CLR_GREEN);
+    for (LONG x = 0; x < COLUMNS; ++x)
+      for (LONG y = 0; y < SIDE; ++y) {
+        POINTL p{x, y};
+        GpiMove(hps, &p);
+        GpiLine(hps, &p);
+      }
+  });
+  drawer.join();
+  EXPECT_EQ(PmQueryRefreshCount(client), refreshesBefore);
+  for (LONG x = 0; x < COLUMNS; x += 37)
+    for (LONG y = 0; y < SIDE; y += 13) ASSERT_EQ(PmQueryPel(client, x, y), 0x00FF00u);
+  while (PmQueryRefreshCount(client) == refreshesBefore)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_LE(PmQueryRefreshCount(client) - refreshesBefore, 2u);
+}
+
+// Both threads at once: the window thread repaints and changes the matrix
+// while the other draws (for the thread sanitizer's sake as much as ours).
+TEST_F(GpiTest, BothThreadsDrawAtOnce) {
+  Watchdog watchdog;
+  std::atomic<bool> stop{false};
+  std::thread drawer([this, &stop] {
+    POINTL p{0, 0};
+    for (LONG i = 0; !stop.load(); ++i) {
+      p = POINTL{i % 200, (i / 200) % 100};
+      GpiSetColor(hps, i % 2 ? CLR_RED : CLR_BLUE);
+      GpiMove(hps, &p);
+      GpiLine(hps, &p);
+    }
+  });
+  for (int round = 0; round < 50; ++round) {
+    SetView(SHORT(1 + round % 3), 0, 0);
+    WinInvalidateRect(client, nullptr, FALSE);
+    PmDispatchPending();
+  }
+  stop.store(true);
+  drawer.join();
+  SUCCEED();
+}
+
+}  // namespace

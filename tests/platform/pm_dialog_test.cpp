@@ -1,0 +1,313 @@
+// Dialogs from templates: where the controls land, what each control tells
+// its dialog, the keyboard (Enter, Esc, Tab), WinDlgBox with a hook, and the
+// message box recorder.
+
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
+
+#include <cmath>
+
+#include "platform/pm_internal.h"
+#include "tests/platform/pm_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+class DialogTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    frame = MakeFrame(&client);
+    dialog = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, &parameter);
+    ASSERT_NE(dialog, NULLHANDLE);
+    pm::Find(dialog)->widget->show();
+    PmDispatchPending();
+  }
+  void TearDown() override {
+    WinDestroyWindow(dialog);
+    LayerTest::TearDown();
+  }
+
+  QWidget* Widget(USHORT id) { return pm::Find(WinWindowFromID(dialog, id))->widget; }
+  MRESULT Send(USHORT id, USHORT msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
+    return WinSendDlgItemMsg(dialog, id, msg, mp1, mp2);
+  }
+  // The WM_CONTROL notifications that reached the dialog, as (id, code).
+  std::vector<std::pair<ULONG, ULONG>> Notifications() {
+    std::vector<std::pair<ULONG, ULONG>> got;
+    for (const Message& m : Only(WM_CONTROL)) got.push_back({m.mp1 & 0xFFFF, m.mp1 >> 16});
+    messages.clear();
+    return got;
+  }
+  std::vector<Message> Scrolls() {
+    std::vector<Message> got = Only(WM_HSCROLL);
+    messages.clear();
+    return got;
+  }
+
+  int parameter = 0;
+  HWND frame, client, dialog;
+};
+
+using Notes = std::vector<std::pair<ULONG, ULONG>>;
+
+TEST_F(DialogTest, InitDlgCarriesTheCreationParameterAndNoRadioIsOn) {
+  ASSERT_FALSE(Only(WM_INITDLG).empty());
+  EXPECT_EQ(Only(WM_INITDLG)[0].mp2, ULONG(reinterpret_cast<std::uintptr_t>(&parameter)));
+  for (USHORT id : {ID_RADIO_A, ID_RADIO_B, ID_RADIO_C, ID_RADIO_D, ID_CHECK})
+    EXPECT_EQ(SHORT1FROMMR(Send(id, BM_QUERYCHECK)), 0) << id;
+  EXPECT_TRUE(WinSetWindowPtr(dialog, QWL_USER, &parameter));
+  EXPECT_EQ(WinQueryWindowPtr(dialog, QWL_USER), &parameter);
+}
+
+TEST_F(DialogTest, TemplateBecomesWidgetsAtTheirPlacesInDialogUnits) {
+  QFont font = pm::Find(dialog)->widget->font();
+  ASSERT_FALSE(QFontInfo(font).family().isEmpty());
+  QFontMetrics metrics(font);
+  double cxUnit = metrics.averageCharWidth() / 4.0, cyUnit = metrics.height() / 8.0;
+  ASSERT_GT(cxUnit, 1.0);
+  auto pels = [](double units, double unit) { return LONG(std::lround(units * unit)); };
+  for (size_t i = 1; i < std::size(DIALOG_ITEMS); ++i) {
+    const DLGITEMDEF& item = DIALOG_ITEMS[i];
+    if (item.id == DID_NONE) continue;
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dialog, item.id), &swp)) << item.id;
+    EXPECT_EQ(swp.x, pels(item.x, cxUnit)) << item.id;
+    EXPECT_EQ(swp.y, pels(item.y, cyUnit)) << item.id;
+    EXPECT_EQ(swp.x + swp.cx, pels(item.x + item.cx, cxUnit)) << item.id;
+    EXPECT_EQ(swp.y + swp.cy, pels(item.y + item.cy, cyUnit)) << item.id;
+  }
+  SWP swp;
+  WinQueryWindowPos(dialog, &swp);
+  EXPECT_EQ(swp.x, pels(15, cxUnit));
+  EXPECT_EQ(swp.y, pels(5, cyUnit));
+  EXPECT_EQ(swp.cx, pels(200, cxUnit));
+  EXPECT_EQ(swp.cy, pels(170, cyUnit));
+  POINTL p{200, 170};
+  WinMapDlgPoints(dialog, &p, 1, TRUE);
+  EXPECT_EQ(p.x, swp.cx);
+  EXPECT_EQ(p.y, swp.cy);
+  EXPECT_TRUE(pm::Find(dialog)->widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(DialogTest, CheckBoxClicksToggleTheMarkAndNotify) {
+  QTest::mouseClick(Widget(ID_CHECK), Qt::LeftButton);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_CHECK, BM_QUERYCHECK)), 1);
+  QTest::mouseClick(Widget(ID_CHECK), Qt::LeftButton);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_CHECK, BM_QUERYCHECK)), 0);
+  EXPECT_EQ(Notifications(), (Notes{{ID_CHECK, BN_CLICKED}, {ID_CHECK, BN_CLICKED}}));
+  Send(ID_CHECK, BM_SETCHECK, MPFROMSHORT(1));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_CHECK, BM_QUERYCHECK)), 1);
+  EXPECT_TRUE(Notifications().empty());
+}
+
+TEST_F(DialogTest, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
+  QTest::mouseClick(Widget(ID_RADIO_A), Qt::LeftButton);
+  QTest::mouseClick(Widget(ID_RADIO_B), Qt::LeftButton);
+  QTest::mouseClick(Widget(ID_RADIO_C), Qt::LeftButton);
+  EXPECT_EQ(Notifications(), (Notes{{ID_RADIO_A, BN_CLICKED}, {ID_RADIO_B, BN_CLICKED}, {ID_RADIO_C, BN_CLICKED}}));
+  struct Expect {
+    USHORT id;
+    int checked;
+  };
+  auto check = [this](std::initializer_list<Expect> expected) {
+    for (const Expect& e : expected) EXPECT_EQ(SHORT1FROMMR(Send(e.id, BM_QUERYCHECK)), e.checked) << e.id;
+  };
+  check({{ID_RADIO_A, 0}, {ID_RADIO_B, 1}, {ID_RADIO_C, 1}, {ID_RADIO_D, 0}});
+  Send(ID_RADIO_D, BM_SETCHECK, MPFROMSHORT(1));
+  check({{ID_RADIO_B, 1}, {ID_RADIO_C, 0}, {ID_RADIO_D, 1}});
+  Send(ID_RADIO_D, BM_SETCHECK, MPFROMSHORT(0));
+  check({{ID_RADIO_C, 0}, {ID_RADIO_D, 0}});
+}
+
+TEST_F(DialogTest, ListBoxFillsSelectsAndNotifies) {
+  for (PCSZ text : {"glider.lif A glider", "acorn.lif", "r.lif R-pentomino"})
+    Send(ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYITEMCOUNT)), 3);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), LIT_NONE);
+  messages.clear();
+  auto* list = static_cast<QListWidget*>(Widget(ID_LIST));
+  QPoint second = list->visualItemRect(list->item(1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(Notifications(), (Notes{{ID_LIST, LN_SELECT}}));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), 1);
+  char text[8];
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof text), MPFROMP(text))), 7);
+  EXPECT_STREQ(text, "glider.");
+  QPoint third = list->visualItemRect(list->item(2)).center();
+  // A real double click: press and release, then the double-click event.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third);
+  Notes got = Notifications();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), (std::pair<ULONG, ULONG>{ID_LIST, LN_SELECT}));
+  EXPECT_EQ(got.back(), (std::pair<ULONG, ULONG>{ID_LIST, LN_ENTER}));
+  // Enter in the list is the list's own: it does not press OK as well.
+  QTest::keyClick(list, Qt::Key_Return);
+  PmDispatchPending();
+  EXPECT_EQ(Notifications(), (Notes{{ID_LIST, LN_ENTER}}));
+  EXPECT_FALSE(pm::Find(dialog)->dismissed);
+  Send(ID_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  EXPECT_EQ(Notifications(), (Notes{{ID_LIST, LN_SELECT}}));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), 0);
+}
+
+TEST_F(DialogTest, EntryFieldsKeepWhatIsTypedAndQueriesCutToTheBuffer) {
+  auto* entry = static_cast<QLineEdit*>(Widget(ID_ENTRY));
+  auto* readOnly = static_cast<QLineEdit*>(Widget(ID_READONLY));
+  EXPECT_TRUE(readOnly->isReadOnly());
+  EXPECT_TRUE(readOnly->alignment() & Qt::AlignRight);
+  EXPECT_FALSE(entry->isReadOnly());
+  QTest::keyClicks(entry, "1234");
+  QTest::keyClicks(readOnly, "99");
+  char text[8];
+  EXPECT_EQ(WinQueryDlgItemText(dialog, ID_ENTRY, 4, text), 3);
+  EXPECT_STREQ(text, "123");
+  EXPECT_EQ(WinQueryDlgItemText(dialog, ID_READONLY, sizeof text, text), 0);
+  WinSetDlgItemText(dialog, ID_READONLY, "20");
+  EXPECT_EQ(WinQueryDlgItemText(dialog, ID_READONLY, sizeof text, text), 2);
+  EXPECT_STREQ(text, "20");
+  EXPECT_EQ(WinQueryDlgItemText(dialog, ID_TITLE, sizeof text, text), 5);
+  EXPECT_STREQ(text, "Title");
+}
+
+TEST_F(DialogTest, ScrollBarReportsActionsAndMovesOnlyWhenTold) {
+  Send(ID_SCROLL, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  Send(ID_SCROLL, SBM_SETPOS, MPFROMSHORT(20));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_SCROLL, SBM_QUERYPOS)), 20);
+  EXPECT_EQ(LONGFROMMR(Send(ID_SCROLL, SBM_QUERYRANGE)), 100u << 16);
+  Send(ID_SCROLL, SBM_SETPOS, MPFROMSHORT(500));
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_SCROLL, SBM_QUERYPOS)), 100);
+  Send(ID_SCROLL, SBM_SETPOS, MPFROMSHORT(20));
+  messages.clear();
+
+  auto* bar = static_cast<QScrollBar*>(Widget(ID_SCROLL));
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = 0, option.maximum = 100, option.sliderPosition = option.sliderValue = 20;
+  option.pageStep = bar->pageStep(), option.singleStep = 1;
+  auto at = [&](QStyle::SubControl part) {
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+  };
+  auto codes = [this] {
+    std::vector<std::pair<USHORT, SHORT>> got;
+    for (const Message& m : Scrolls()) {
+      EXPECT_EQ(m.mp1 & 0xFFFF, ID_SCROLL);
+      got.push_back({USHORT(m.mp2 >> 16), SHORT(m.mp2 & 0xFFFF)});
+    }
+    return got;
+  };
+  using Codes = std::vector<std::pair<USHORT, SHORT>>;
+
+  QTest::mouseClick(bar, Qt::LeftButton, {}, at(QStyle::SC_ScrollBarAddLine));
+  EXPECT_EQ(codes(), (Codes{{SB_LINERIGHT, 20}, {SB_ENDSCROLL, 20}}));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, at(QStyle::SC_ScrollBarSubLine));
+  EXPECT_EQ(codes(), (Codes{{SB_LINELEFT, 20}, {SB_ENDSCROLL, 20}}));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, at(QStyle::SC_ScrollBarAddPage));
+  EXPECT_EQ(codes(), (Codes{{SB_PAGERIGHT, 20}, {SB_ENDSCROLL, 20}}));
+  EXPECT_EQ(bar->sliderPosition(), 20);
+
+  QPoint grip = at(QStyle::SC_ScrollBarSlider);
+  QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(bar, grip + QPoint(10, 0));
+  QTest::mouseMove(bar, grip + QPoint(20, 0));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(20, 0));
+  Codes got = codes();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0].first, SB_SLIDERTRACK);
+  EXPECT_GT(got[0].second, 20);
+  SHORT last = got[got.size() - 3].second;
+  EXPECT_EQ(got[got.size() - 2], (std::pair<USHORT, SHORT>{SB_SLIDERPOSITION, last}));
+  EXPECT_EQ(got.back().first, SB_ENDSCROLL);
+  for (size_t i = 0; i + 2 < got.size(); ++i) EXPECT_EQ(got[i].first, SB_SLIDERTRACK);
+  // Nobody set the new position, so the slider is back where it was told.
+  EXPECT_EQ(bar->sliderPosition(), 20);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_SCROLL, SBM_QUERYPOS)), 20);
+}
+
+TEST_F(DialogTest, PushButtonsPostTheirCommandAndTheDefaultProcedureDismisses) {
+  QTest::mouseClick(Widget(DID_CANCEL), Qt::LeftButton);
+  EXPECT_TRUE(Only(WM_COMMAND).empty());  // posted, not sent
+  PmDispatchPending();
+  std::vector<Message> commands = Only(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].mp1, DID_CANCEL);
+  EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_PUSHBUTTON);
+  EXPECT_EQ(WinProcessDlg(dialog), DID_CANCEL);
+}
+
+TEST_F(DialogTest, FocusStartsAtTheFirstTabStopAndTabFollowsTheTemplate) {
+  QWidget* top = pm::Find(dialog)->widget;
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  std::vector<USHORT> order = {ID_LIST, DID_OK, DID_CANCEL, ID_RADIO_C, ID_CHECK, ID_ENTRY, ID_READONLY};
+  EXPECT_EQ(top->focusWidget(), Widget(order[0]));
+  for (size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(top->focusWidget(), Widget(order[i])) << "tab stop " << i;
+  }
+}
+
+// Keys pressed inside a running WinDlgBox, through a dialog hook.
+class DialogBoxTest : public LayerTest {
+ protected:
+  ULONG RunWithKey(int key, USHORT focusId) {
+    static int pressKey;
+    static USHORT pressFocus;
+    pressKey = key, pressFocus = focusId;
+    PmSetDialogHook([](HWND dialog, USHORT id) {
+      EXPECT_EQ(id, ID_DIALOG);
+      QWidget* target = pm::Find(WinWindowFromID(dialog, pressFocus))->widget;
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key(pressKey));
+    });
+    HWND client;
+    MakeFrame(&client);
+    Watchdog watchdog;
+    return WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+  }
+};
+
+TEST_F(DialogBoxTest, EnterPressesTheDefaultButtonAndEscCancels) {
+  EXPECT_EQ(RunWithKey(Qt::Key_Return, ID_ENTRY), DID_OK);
+  EXPECT_EQ(RunWithKey(Qt::Key_Escape, ID_ENTRY), DID_CANCEL);
+  EXPECT_EQ(RunWithKey(Qt::Key_Return, DID_CANCEL), DID_CANCEL);  // a focused button is pressed
+}
+
+TEST_F(DialogBoxTest, HookDrivesTheDialogAndTheOwnerIsActiveAgainAfterwards) {
+  PmSetDialogHook([](HWND dialog, USHORT) {
+    WinPostMsg(WinWindowFromID(dialog, ID_CHECK), BM_CLICK, nullptr, nullptr);
+    WinPostMsg(WinWindowFromID(dialog, DID_OK), BM_CLICK, nullptr, nullptr);
+  });
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  Watchdog watchdog;
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_OK);
+  std::vector<Message> controls = Only(WM_CONTROL);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].mp1, ULONG(ID_CHECK) | ULONG(BN_CLICKED) << 16);
+  PmDispatchPending();
+  EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
+}
+
+TEST_F(DialogBoxTest, MessageBoxRecorderReplacesTheBox) {
+  static std::vector<std::string> recorded;
+  PmSetMessageBoxHook([](HWND owner, PCSZ text, PCSZ caption, USHORT, USHORT style) -> USHORT {
+    recorded.push_back(std::to_string(owner) + "|" + text + "|" + caption + "|" + std::to_string(style));
+    return MBID_OK;
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 77, "Error in Numerical Format.", "", 0, 0), MBID_OK);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0], "77|Error in Numerical Format.||0");
+}
+
+}  // namespace

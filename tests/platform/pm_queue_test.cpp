@@ -4,7 +4,11 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
+#include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 
 #include <atomic>
 #include <future>
@@ -187,6 +191,57 @@ TEST_F(QueueTest, FrameHasTitleScrollBarsMenuAndClient) {
   QWidget* widget = pm::Find(frame)->widget;
   EXPECT_FALSE(widget->windowIcon().isNull());
   EXPECT_TRUE(widget->isVisible());
+}
+
+TEST_F(QueueTest, FrameWithoutMenuOrResourcesStillGivesItsClientTheRoom) {
+  PmSetResources(nullptr);
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  PmDispatchPending();
+  SWP frameSwp, clientSwp;
+  WinQueryWindowPos(frame, &frameSwp);
+  WinQueryWindowPos(client, &clientSwp);
+  EXPECT_EQ(frameSwp.cx, 400);
+  EXPECT_GT(clientSwp.cx, 300);
+  EXPECT_GT(clientSwp.cy, 200);
+  EXPECT_EQ(WinWindowFromID(frame, FID_MENU), NULLHANDLE);
+  EXPECT_EQ(Only(WM_SIZE).back().mp2, ULONG(clientSwp.cx) | ULONG(clientSwp.cy) << 16);
+  EXPECT_EQ(PmQueryPel(client, 10, 10), 0x000000u);  // painted black by the test class
+}
+
+TEST_F(QueueTest, FrameScrollBarsReportToTheClient) {
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  PmDispatchPending();
+  for (USHORT id : {FID_HORZSCROLL, FID_VERTSCROLL})
+    WinSendMsg(WinWindowFromID(frame, id), SBM_SETSCROLLBAR, MPFROMSHORT(5), MPFROM2SHORT(0, 50));
+  messages.clear();
+  struct Case {
+    USHORT id, msg, code;
+    QStyle::SubControl part;
+  } cases[] = {
+      {FID_HORZSCROLL, WM_HSCROLL, SB_LINERIGHT, QStyle::SC_ScrollBarAddLine},
+      {FID_HORZSCROLL, WM_HSCROLL, SB_LINELEFT, QStyle::SC_ScrollBarSubLine},
+      {FID_VERTSCROLL, WM_VSCROLL, SB_LINEUP, QStyle::SC_ScrollBarSubLine},
+      {FID_VERTSCROLL, WM_VSCROLL, SB_PAGEDOWN, QStyle::SC_ScrollBarAddPage},
+  };
+  for (const Case& c : cases) {
+    auto* bar = static_cast<QScrollBar*>(pm::Find(WinWindowFromID(frame, c.id))->widget);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = 0, option.maximum = 50, option.sliderPosition = option.sliderValue = 5;
+    option.pageStep = bar->pageStep(), option.singleStep = 1;
+    QPoint at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, c.part, bar).center();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    std::vector<Message> got = Only(c.msg);
+    messages.clear();
+    ASSERT_EQ(got.size(), 2u) << c.code;
+    EXPECT_EQ(got[0].hwnd, client);
+    EXPECT_EQ(got[0].mp1, c.id);
+    EXPECT_EQ(got[0].mp2, ULONG(c.code) << 16 | 5u);
+    EXPECT_EQ(got[1].mp2 >> 16, SB_ENDSCROLL);
+  }
 }
 
 TEST_F(QueueTest, WindowWordsHoldAPointerWithinTheirBytes) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,18 @@ mode_t NewFileMode() {
 // The name of a file without its folders and its last extension.
 std::string Stem(const std::string& path) { return fs::path(path).stem().string(); }
 
+// path as the user can paste it into a shell: as it is when it holds only
+// harmless characters, else in single quotes.
+std::string ShellWord(const std::string& path) {
+  const bool plain = std::all_of(path.begin(), path.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::strchr("/._-+,:@%", c) != nullptr;
+  });
+  if (plain && !path.empty()) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 bool EndsWithLif(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
@@ -178,15 +191,17 @@ int ConvertInPlace(const std::string& path) {
   if (!ReadInput(path, text)) return 1;
   const PatternFormat format = SniffFormat(text);
   if (format != PatternFormat::Life105 && format != PatternFormat::Life106) {
-    Complain(path, std::string("is ") + (format == PatternFormat::Unknown ? "in no known format" : FormatName(format)) +
-                       ", not Life 1.05 or 1.06; left as it is");
+    const std::string found =
+        format == PatternFormat::Unknown ? "in no known format" : std::string("a ") + FormatName(format) + " file";
+    Complain(path, "is " + found + ", not Life 1.05 or 1.06; left as it is");
     return 1;
   }
   Pattern pattern;
   ReadError error;
-  PatternFormat found = format;
   std::string figure;
-  if (!ReadPattern(text, pattern, error, found) || !MakeFigureText(pattern, Stem(path), figure, error)) {
+  const bool read = format == PatternFormat::Life105 ? ReadLife105(text, pattern, error)
+                                                     : ReadLife106(text, pattern, error);
+  if (!read || !MakeFigureText(pattern, Stem(path), figure, error)) {
     ComplainAt(path, error);
     return 1;
   }
@@ -220,16 +235,16 @@ int Check(const std::string& folder) {
     ++foreign;
     if (format == PatternFormat::Life105 || format == PatternFormat::Life106) {
       std::cout << name << ": " << FormatName(format)
-                << "; convert it with: quilby-import --in-place " << path << "\n";
+                << "; convert it with: quilby-import --in-place " << ShellWord(path) << "\n";
     } else if (format == PatternFormat::Unknown) {
       std::cout << name << ": not a QUILBY figure (no \"BEGIN\" line); the program shows it empty\n";
     } else {
       std::cout << name << ": " << FormatName(format)
-                << "; import it with: quilby-import " << path << " NEW.lif\n";
+                << "; import it with: quilby-import " << ShellWord(path) << " NEW.lif\n";
     }
   }
   std::cout << foreign << " of " << names.size() << " .lif files in " << folder
-            << (foreign == 1 ? " is" : " are") << " not QUILBY figures\n";
+            << (foreign == 1 ? " is not a QUILBY figure\n" : " are not QUILBY figures\n");
   return 0;
 }
 

@@ -45,8 +45,12 @@ PatternFormat SniffFormat(std::string_view text) {
     if (LooksLikeRleHeader(line)) return PatternFormat::Rle;
     break;
   }
-  const char lead = first.empty() ? '\0' : first.front();
-  if (lead == '!' || lead == '.' || lead == 'O') return PatternFormat::Plaintext;
+  for (const std::string_view raw : lines) {
+    const std::string_view line = TrimBlanks(raw);
+    if (line.empty()) continue;
+    const char lead = line.front();
+    return lead == '!' || lead == '.' || lead == 'O' ? PatternFormat::Plaintext : PatternFormat::Unknown;
+  }
   return PatternFormat::Unknown;
 }
 

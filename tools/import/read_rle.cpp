@@ -26,7 +26,9 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
     }
     const std::string_view key = TrimBlanks(item.substr(0, equals));
     const std::string_view value = TrimBlanks(item.substr(equals + 1));
-    const int valueColumn = column + static_cast<int>(item.find_first_not_of(" \t", equals + 1));
+    const std::size_t valueStart = item.find_first_not_of(" \t", equals + 1);
+    const int valueColumn =
+        column + static_cast<int>(valueStart == std::string_view::npos ? item.size() : valueStart);
     if (key == "x" || key == "y") {
       if (value.empty() || value.size() > 9 ||
           value.find_first_not_of("0123456789") != std::string_view::npos) {

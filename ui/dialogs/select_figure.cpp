@@ -10,15 +10,15 @@
 namespace {
 
 // The 0-based index of the selected list item, or LIT_NONE.
-SHORT SelectedItem(HWND dialog) {
+USHORT SelectedItem(HWND dialog) {
   return SHORT1FROMMR(
       WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
 }
 
 // The catalogue entry of list item index, or null when the list and the
 // catalogue disagree.
-const CatalogueEntry* EntryOfItem(SHORT index) {
-  if (index < 0 || index >= figureCatalogue.count) return nullptr;
+const CatalogueEntry* EntryOfItem(USHORT index) {
+  if (index == LIT_NONE || index >= figureCatalogue.count) return nullptr;
   return &figureCatalogue.entries[index + 1];
 }
 
@@ -83,8 +83,8 @@ void ShowFigureDefaults(HWND dialog, FigureChoice& choice) {
 }
 
 void AcceptFigureChoice(HWND dialog, FigureChoice& choice) {
-  SHORT index = SelectedItem(dialog);
-  if (index < 0) return;  // LIT_NONE reads as -1 in a SHORT
+  const USHORT index = SelectedItem(dialog);
+  if (index == LIT_NONE) return;
   WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT,
                     MPFROM2SHORT(index, ITEM_TEXT_SIZE), MPFROMP(choice.itemText));
   // Both fields are read, so that a good one is stored even when the other is not.
