@@ -17,6 +17,12 @@
 // else, so the one decision table serves both forms, and ResolveGeneration
 // works after CountNeighbours as well. Between steps the grid is the same.
 //
+// Once a step has marked the whole border, the border stays marked between
+// steps, and a step changes only the border bytes next to live cells in the
+// outermost usable rows and columns. So StepGeneration, when borderMarked is
+// set, re-marks just those bytes instead of calling MarkBorder, which writes
+// a byte in every one of the 448 rows at both ends.
+//
 // The resolution pass writes the next generation into the free end of the
 // slot array while it consumes the current list from the other end. The new
 // list can reach current cells not yet processed only when the two together
