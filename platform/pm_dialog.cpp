@@ -139,6 +139,37 @@ void FocusFirst(Window& dialog) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- Keyboard
+
+// A group runs from an item with WS_GROUP (or the first item) up to the next
+// item with WS_GROUP; the dialog's items are its children in template order.
+bool MoveFocusInGroup(HWND dialog, bool forward) {
+  Window* d = Find(dialog);
+  if (!d || !d->widget) return false;
+  std::vector<Window*> items;
+  for (Window* w : LiveWindows())
+    if (w->parent == dialog && w->widget) items.push_back(w);
+  QWidget* focus = d->widget->focusWidget();
+  size_t at = 0;
+  while (at < items.size() && items[at]->widget != focus) ++at;
+  if (at == items.size()) return false;
+  size_t first = at;
+  while (first > 0 && !(items[first]->style & WS_GROUP)) --first;
+  size_t end = at + 1;
+  while (end < items.size() && !(items[end]->style & WS_GROUP)) ++end;
+  const size_t size = end - first;
+  for (size_t step = 1; step < size; ++step) {
+    size_t k = first + (at - first + (forward ? step : size - step)) % size;
+    QWidget* w = items[k]->widget;
+    if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(d->widget) || !w->isEnabled()) continue;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* radio = qobject_cast<QRadioButton*>(w); radio && (items[k]->style & 0xF) == BS_AUTORADIOBUTTON)
+      radio->click();
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- Controls
 
 MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2) {

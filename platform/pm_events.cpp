@@ -45,6 +45,10 @@ void PostCommand(HWND to, USHORT id, USHORT source) {
 
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
+bool IsArrow(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+}
+
 // ---------------------------------------------------------------- Frame and client
 
 class FrameWidget : public QWidget {
@@ -121,6 +125,15 @@ class DialogWidget : public QDialog {
       e->accept();
       return;
     }
+    // An arrow key that reaches the dialog was not wanted by the control with
+    // the focus: it moves the focus within the control's group.
+    if (IsArrow(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+      bool forward = e->key() == Qt::Key_Down || e->key() == Qt::Key_Right;
+      if (MoveFocusInGroup(hwnd_, forward)) {
+        e->accept();
+        return;
+      }
+    }
     QDialog::keyPressEvent(e);
   }
 
@@ -176,6 +189,25 @@ class ScrollBarWidget : public QScrollBar {
   void mouseReleaseEvent(QMouseEvent* e) override {
     QScrollBar::mouseReleaseEvent(e);
     if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
+  }
+
+  // With the focus, the arrows step a line toward their side (left and up
+  // toward the first value) and Page Up and Page Down a page. Other keys are
+  // left to the dialog, so that nothing moves the slider untold.
+  void keyPressEvent(QKeyEvent* e) override {
+    USHORT code = 0;
+    switch (e->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up: code = SB_LINELEFT; break;
+      case Qt::Key_Right:
+      case Qt::Key_Down: code = SB_LINERIGHT; break;
+      case Qt::Key_PageUp: code = SB_PAGELEFT; break;
+      case Qt::Key_PageDown: code = SB_PAGERIGHT; break;
+      default: e->ignore(); return;
+    }
+    if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
+    Restore();
+    e->accept();
   }
 
  private:

@@ -122,6 +122,12 @@ void ActivateTopLevel(HWND hwnd);
 // can: offscreen cannot).
 void BringToFront(QWidget* top);
 
+// An arrow key that the dialog's focused control left alone: the focus moves
+// to the next (forward) or previous item of the control's group that can
+// take it, round from the group's end to its start, and an automatic radio
+// button reached so is clicked. False when the group has no other such item.
+bool MoveFocusInGroup(HWND dialog, bool forward);
+
 // The frame's accelerator rule; also the test seam PmPressAccelerator.
 BOOL PressAccelerator(Window& frame, USHORT flags, char key);
 // The frame's menu bar from the menu template.
