@@ -137,6 +137,9 @@ class DialogWidget : public QDialog {
     QDialog::keyPressEvent(e);
   }
 
+  // Tab and Shift+Tab follow the template's tab stops.
+  bool focusNextPrevChild(bool next) override { return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next); }
+
   void paintEvent(QPaintEvent* e) override {
     QDialog::paintEvent(e);
     QPainter painter(this);
