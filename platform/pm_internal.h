@@ -174,7 +174,9 @@ void ResizeSurface(Surface& surface, int cx, int cy);
 void PaintSurface(Window& w, QWidget& widget);  // draws the image onto the widget
 void StartRefreshTimer();
 void StopRefreshTimer();
-void ReleaseSpacesOf(const Surface* surface);
+// Gives up every presentation space on surface (lentOnly: only those that
+// WinBeginPaint lent).
+void ReleaseSpacesOf(const Surface* surface, bool lentOnly = false);
 
 // The widgets, made in the one file where Qt events become messages.
 QWidget* MakeFrameWidget(HWND frame);

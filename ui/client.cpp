@@ -5,6 +5,7 @@
 #include "control/compute.h"
 #include "control/settings.h"
 #include "engine/world.h"
+#include "resources/program.h"
 #include "ui/commands.h"
 #include "ui/message_box.h"
 #include "ui/status.h"
@@ -146,7 +147,7 @@ void InitDefaults() {
   std::copy_n("LIFE", 5, clientClass);
   std::copy_n("INFO", 5, statusClass);
   frameFlags = FRAME_FLAGS;
-  settings = DEFAULT_SETTINGS;
+  StoreSettings(DEFAULT_SETTINGS);
   std::copy_n(COLOURS, 13, colourTable);
   foreColour.store(colourTable[5]);
   backColour.store(colourTable[7]);
@@ -164,6 +165,7 @@ HPS CreateWindowPS(HWND hwnd) {
 }
 
 void CreateMainWindow() {
+  PmSetResources(&programResources);
   WinRegisterClass(hab, clientClass, ClientWindowProc, CS_SIZEREDRAW, 0);
   ULONG flags = frameFlags;
   hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_CLIPCHILDREN, &flags, clientClass,
@@ -176,6 +178,8 @@ void ShutDown() {
   EndComputeThread();
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
+  hmq = NULLHANDLE;
+  hab = NULLHANDLE;
   FreeWorld();
 }
 

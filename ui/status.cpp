@@ -40,10 +40,21 @@ MRESULT PaintStatus(HWND hwnd) {
   return 0;
 }
 
-MRESULT CloseStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+void ReleaseRecord(HWND hwnd) {
   delete Record(hwnd);
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+}
+
+MRESULT CloseStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  ReleaseRecord(hwnd);
   return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
+}
+
+// The window goes with the message queue at the end of the run; its record
+// goes with it rather than outliving every pointer to it.
+MRESULT DestroyStatus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  ReleaseRecord(hwnd);
+  return WinDefWindowProc(hwnd, WM_DESTROY, mp1, mp2);
 }
 
 }  // namespace
@@ -66,6 +77,7 @@ MRESULT StatusWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return PaintStatus(hwnd);
     case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
     case WM_CLOSE: return CloseStatus(hwnd, mp1, mp2);
+    case WM_DESTROY: return DestroyStatus(hwnd, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

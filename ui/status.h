@@ -16,7 +16,7 @@
 #include "platform/pmwin.h"
 
 // The status window's private record, kept at window-word index 0 from
-// WM_CREATE until WM_CLOSE releases it.
+// WM_CREATE until WM_CLOSE or WM_DESTROY releases it.
 struct StatusInfo {
   std::uint16_t cb;  // always 8, the record's size
   std::uint16_t cellCount;
@@ -31,6 +31,6 @@ std::string StatusLine(const StatusInfo& info);
 // The window procedure of class "INFO". UM_SETINFO replaces both numbers
 // (the low word of mp1 and all of mp2) without repainting; WM_PAINT draws the
 // line in CLR_BLUE on CLR_BACKGROUND from the top-left corner of the update
-// rectangle. After WM_CLOSE has released the record, UM_SETINFO is ignored and
-// a paint only validates the window.
+// rectangle. Once WM_CLOSE has released the record, UM_SETINFO is ignored
+// and a paint only validates the window.
 MRESULT StatusWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

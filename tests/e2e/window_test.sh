@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The program's window under a real X server: the frame where start-up puts
+# it, a black client above the status line, and a clean end both by the
+# window manager's close and by Ctrl+Q, with exit status 0.
+set -euo pipefail
+quilby=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/harness.sh"
+
+WHITE=255,255,255
+
+# A pel of a screenshot's region that is not black, or nothing.
+first_not_black() {
+  convert "$1" -crop "$2" +repage txt:- | grep -v '^#' | grep -v '#000000' | head -n 1 || true
+}
+
+# How many pels of the region are exactly the status line's blue.
+count_blue() {
+  convert "$1" -crop "$2" +repage txt:- | grep -c '#0000FF' || true
+}
+
+# Waits up to five seconds for the program to end; fails unless it ends with 0.
+expect_clean_end() {
+  for _ in $(seq 50); do
+    e2e_app_running || break
+    sleep 0.1
+  done
+  e2e_app_running && e2e_fail "the program did not end on $1"
+  local status=0
+  wait "$E2E_APP" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status on $1"
+  e2e_log "the program ended with status 0 on $1"
+}
+
+e2e_start_x
+cd "$E2E_TMP"
+
+# --------------------------------------------------------------- First start
+e2e_start_app "$quilby"
+frame=$(e2e_window "QUILBY")
+e2e_geometry "$frame"
+e2e_log "frame at $WX,$WY size ${WW}x$WH"
+# (50, 50) from the screen's bottom left is (50, 800 - 50 - 520) from its top.
+[ "$WX,$WY,$WW,$WH" = "50,230,560,520" ] || e2e_fail "the frame is at $WX,$WY size ${WW}x$WH"
+
+shot=$(e2e_shot 1-start.png)
+# The client between the menu bar and the status line shows the background
+# only: no figure has been placed.
+client="$((WW - 40))x$((WH - 110))+$((WX + 5))+$((WY + 40))"
+pel=$(first_not_black "$shot" "$client")
+[ -z "$pel" ] || e2e_fail "the client is not black: $pel"
+e2e_log "the client $client is black"
+# The status line: blue text on white, in the 24 pels above the horizontal
+# scroll bar; its right end is blank.
+status="$((WW / 2))x40+$WX+$((WY + WH - 50))"
+blue=$(count_blue "$shot" "$status")
+[ "$blue" -gt 50 ] || e2e_fail "the status line shows $blue blue pels"
+e2e_log "the status line shows $blue blue pels"
+e2e_expect_pixel "$shot" $((WX + WW - 40)) $((WY + WH - 30)) "$WHITE"
+
+# The window manager's close reaches the client as the system command Close.
+python3 "$here/wm_close.py" "$frame"
+expect_clean_end "the window manager's close"
+
+# --------------------------------------------------------------- Ctrl+Q
+e2e_start_app "$quilby"
+frame=$(e2e_window "QUILBY")
+e2e_focus "$frame"
+e2e_key ctrl+q
+expect_clean_end "Ctrl+Q"
+e2e_log "all checks passed"
