@@ -83,6 +83,11 @@ void RebuildGrid();
 // Writes CELL_MARKER into every border byte and touches no other byte.
 void MarkBorder();
 
+// Whether every border byte holds CELL_MARKER between steps: MarkBorder sets
+// it, AllocateWorld and RebuildGrid clear it. While it is set, a step that
+// adds counts to border bytes puts CELL_MARKER back into those bytes only.
+extern bool borderMarked;
+
 // The number of cells in the current list.
 std::uint32_t CurrentCount();
 

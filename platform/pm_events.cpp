@@ -8,6 +8,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
@@ -138,7 +139,9 @@ class DialogWidget : public QDialog {
   }
 
   // Tab and Shift+Tab follow the template's tab stops.
-  bool focusNextPrevChild(bool next) override { return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next); }
+  bool focusNextPrevChild(bool next) override {
+    return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next);
+  }
 
   void paintEvent(QPaintEvent* e) override {
     QDialog::paintEvent(e);
@@ -178,6 +181,7 @@ class ScrollBarWidget : public QScrollBar {
   ScrollBarWidget(HWND hwnd, Qt::Orientation orientation, QWidget* parent)
       : QScrollBar(orientation, parent), hwnd_(hwnd) {
     setTracking(false);
+    setContextMenuPolicy(Qt::NoContextMenu);  // its "Scroll here" would move the bar unasked
     setRange(0, 0);
     setPageStep(10);
     connect(this, &QAbstractSlider::actionTriggered, [this](int action) { Action(action); });
@@ -194,22 +198,28 @@ class ScrollBarWidget : public QScrollBar {
     if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
   }
 
-  // With the focus, the arrows step a line toward their side (left and up
-  // toward the first value) and Page Up and Page Down a page. Other keys are
-  // left to the dialog, so that nothing moves the slider untold.
+  // Keys are the layer's own: Qt turns the horizontal arrows round.
   void keyPressEvent(QKeyEvent* e) override {
-    USHORT code = 0;
-    switch (e->key()) {
-      case Qt::Key_Left:
-      case Qt::Key_Up: code = SB_LINELEFT; break;
-      case Qt::Key_Right:
-      case Qt::Key_Down: code = SB_LINERIGHT; break;
-      case Qt::Key_PageUp: code = SB_PAGELEFT; break;
-      case Qt::Key_PageDown: code = SB_PAGERIGHT; break;
-      default: e->ignore(); return;
+    bool vertical = orientation() == Qt::Vertical;
+    USHORT code = e->key() == (vertical ? Qt::Key_Up : Qt::Key_Left)      ? SB_LINELEFT
+                  : e->key() == (vertical ? Qt::Key_Down : Qt::Key_Right) ? SB_LINERIGHT
+                  : e->key() == Qt::Key_PageUp                            ? SB_PAGELEFT
+                  : e->key() == Qt::Key_PageDown                          ? SB_PAGERIGHT
+                                                                          : 0;
+    Window* w = Find(hwnd_);
+    if (code && w) {
+      Report(code, w->sbPos);
+      e->accept();
+    } else {
+      e->ignore();
     }
-    if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
-    Restore();
+  }
+
+  // A wheel notch is a line step, as a click on an arrow.
+  void wheelEvent(QWheelEvent* e) override {
+    int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+    Window* w = Find(hwnd_);
+    if (w && delta) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
     e->accept();
   }
 
@@ -220,9 +230,10 @@ class ScrollBarWidget : public QScrollBar {
                   : action == SliderPageStepSub   ? SB_PAGELEFT
                   : action == SliderPageStepAdd   ? SB_PAGERIGHT
                                                   : 0;
-    if (!code) return;
-    if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
-    Restore();
+    // Home and End have no code: the bar only goes back to where it was told.
+    if (code)
+      if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
+    if (action != SliderMove) Restore();
   }
 
   void Report(USHORT code, int position) {

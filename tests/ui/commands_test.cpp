@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -307,6 +308,27 @@ TEST_F(CommandsTest, InitAndAddPlaceTheChosenFigures) {
   EXPECT_EQ(CurrentCells(), Placed({{1, 1}}, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));
 }
 
+// Ctrl+S typed right after Ctrl+I reaches the client while the dialog is
+// open, since the dialog's loop goes on dispatching posted commands.
+TEST_F(CommandsTest, AStartArrivingDuringTheDialogDoesNotRunOverThePlacement) {
+  FigureFolder folder;
+  folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
+  ResetWorld({{50, 50}, {51, 50}, {52, 50}});
+  bool ranDuringDialog = false;
+  Command('I', [&](HWND dialog) {
+    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_START), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    PmDispatchPending();
+    ranDuringDialog = running.load() == 1;
+    Choose(0)(dialog);
+  });
+  EXPECT_TRUE(ranDuringDialog);
+  EXPECT_EQ(running.load(), 0);
+  EXPECT_EQ(world.generation, 0u);
+  EXPECT_EQ(CurrentCells(), Placed(GLIDER, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));
+  EXPECT_TRUE(Press('S'));
+  EXPECT_EQ(running.load(), 1);
+}
+
 TEST_F(CommandsTest, CancelLeavesTheWorldAndStartAlone) {
   FigureFolder folder;
   folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
@@ -354,6 +376,8 @@ struct RefusalCase {
   SHORT item;  // 0 big.lif, 1 gone.lif, 2 pair.lif
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedFigureTest : public CommandsTest, public testing::WithParamInterface<RefusalCase> {};
 
