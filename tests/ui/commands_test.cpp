@@ -23,6 +23,7 @@
 #include "engine/world.h"
 #include "figures/choice.h"
 #include "resources/main_window.h"
+#include "resources/option_dialogs.h"
 #include "resources/program.h"
 #include "resources/select_figure_dialog.h"
 #include "tests/ui/figure_folder.h"
@@ -50,7 +51,10 @@ int dialogsShown;
 
 // A dialog that no script expects is cancelled, so that a test fails rather
 // than waits.
+std::vector<USHORT> dialogTemplates;
+
 void RunDialogScript(HWND dialog, USHORT templateId) {
+  dialogTemplates.push_back(templateId);
   if (templateId == IDD_SELECT_FIGURE) ++dialogsShown;
   if (templateId == IDD_SELECT_FIGURE && dialogScript) {
     dialogScript(dialog);
@@ -143,6 +147,7 @@ class CommandsTest : public testing::Test {
     ASSERT_NE(menu, NULLHANDLE);
     shownMessages.clear();
     dialogsShown = 0;
+    dialogTemplates.clear();
     dialogScript = nullptr;
     PmSetMessageBoxHook(RecordMessage);
     PmSetDialogHook(RunDialogScript);
@@ -268,6 +273,20 @@ TEST_F(CommandsTest, KeysWithoutACommandDoNothing) {
   EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(running.load(), 0);
   EXPECT_EQ(viewState.cellSize, 1);
+}
+
+TEST_F(CommandsTest, OptionCommandsAndAboutOpenTheirDialogs) {
+  // Delay by its key, Colour (which has none) and About from the menu, also
+  // while the simulation runs.
+  ResetWorld({{100, 100}, {101, 100}, {102, 100}});
+  ASSERT_TRUE(Press('S'));
+  EXPECT_TRUE(Press('D'));
+  EXPECT_TRUE(PmChooseMenuItem(menu, IDM_COLOUR));
+  Settle();
+  EXPECT_TRUE(PmChooseMenuItem(menu, IDM_ABOUT));
+  Settle();
+  EXPECT_EQ(dialogTemplates, (std::vector<USHORT>{IDD_DELAY, IDD_COLOUR, IDD_ABOUT}));
+  EXPECT_EQ(running.load(), 1);
 }
 
 // ---------------------------------------------------------------- Init and Add
