@@ -17,6 +17,12 @@
 // else, so the one decision table serves both forms, and ResolveGeneration
 // works after CountNeighbours as well. Between steps the grid is the same.
 //
+// Once a step has marked the whole border, the border stays marked between
+// steps, and a step changes only the border bytes next to live cells in the
+// outermost usable rows and columns. So StepGeneration, when borderMarked is
+// set, re-marks just those bytes instead of calling MarkBorder, which writes
+// a byte in every one of the 448 rows at both ends.
+//
 // The resolution pass writes the next generation into the free end of the
 // slot array while it consumes the current list from the other end. The new
 // list can reach current cells not yet processed only when the two together
@@ -103,8 +109,19 @@ inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
 
 // ------------------------------------------------------------ Counting pass
 
+// The live cells next to the border in this step's counting pass.
+CellSlot edgeCells[MAX_CELLS];
+int edgeCount;
+
+// Notes the cell if it is next to the border, without a branch.
+inline void NoteEdge(CellSlot cell) {
+  edgeCells[edgeCount] = cell;
+  edgeCount += static_cast<unsigned>(cell.x - 2) > USABLE_COLUMNS - 3 ||
+               static_cast<unsigned>(cell.y - 2) > USABLE_ROWS - 3;
+}
+
 // The counting pass over the current list, then the marking pass unless SELF
-// has marked each live byte while counting.
+// has marked each live byte while counting. SELF also notes the edge cells.
 template <bool SELF>
 void Count() {
   GridBank* const* banks = world.banks;
@@ -117,6 +134,7 @@ void Count() {
     first = &world.slots[world.highStart];
     end = &world.slots[MAX_CELLS + 1];
   }
+  edgeCount = 0;
   // Cells next to each other in the list are often next to each other in the
   // grid, and then their words overlap; taking the two halves of the list in
   // turn keeps one cell's additions from waiting for the previous cell's.
@@ -125,12 +143,33 @@ void Count() {
   for (const CellSlot* cell = first; cell != middle; ++cell) {
     Increment<SELF>(banks, cell->x, cell->y);
     Increment<SELF>(banks, cell[half].x, cell[half].y);
+    if (SELF) NoteEdge(cell[0]), NoteEdge(cell[half]);
   }
-  if (middle + half != end) Increment<SELF>(banks, end[-1].x, end[-1].y);
+  if (middle + half != end) {
+    Increment<SELF>(banks, end[-1].x, end[-1].y);
+    if (SELF) NoteEdge(end[-1]);
+  }
   if (SELF) return;
   for (const CellSlot* cell = first; cell != end; ++cell) {
     std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
     *at = (*at & 0x8F) | 0x89;
+  }
+}
+
+// Puts CELL_MARKER back into the border bytes that the counting of the edge
+// cells changed: with the rest of the border still marked, this leaves the
+// grid as MarkBorder would.
+void RemarkBorderNearEdges() {
+  for (int i = 0; i < edgeCount; ++i) {
+    const unsigned x = edgeCells[i].x, y = edgeCells[i].y;
+    if (x == 1 || x == USABLE_COLUMNS) {
+      const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
+      for (unsigned row = y - 1; row <= y + 1; ++row) CellByte(column, row) = CELL_MARKER;
+    }
+    if (y == 1 || y == USABLE_ROWS) {
+      const unsigned row = y == 1 ? 0 : GRID_ROWS - 1;
+      for (unsigned column = x - 1; column <= x + 1; ++column) CellByte(column, row) = CELL_MARKER;
+    }
   }
 }
 
@@ -319,8 +358,10 @@ void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment<false>(wo
 
 void CountNeighbours() { Count<false>(); }
 
-void ResolveGeneration() {
-  MarkBorder();
+namespace {
+
+// The resolution pass without the marking of the border.
+void ResolveAfterBorder() {
   pass.banks = world.banks;
   pass.draw = engineOutput.DrawCell;
   pass.source = world.slots;
@@ -346,6 +387,13 @@ void ResolveGeneration() {
   }
 }
 
+}  // namespace
+
+void ResolveGeneration() {
+  MarkBorder();
+  ResolveAfterBorder();
+}
+
 // On their own, the two pieces of the pass continue the pass that
 // ResolveGeneration set up last; after an overflow they do nothing.
 void ResolveBlock(std::uint16_t x, std::uint16_t y) {
@@ -366,7 +414,13 @@ void ResolveCell(std::uint16_t x, std::uint16_t y) {
 }
 
 void StepGeneration() {
+  const bool marked = borderMarked;
   Count<true>();
-  ResolveGeneration();
+  if (marked) {
+    RemarkBorderNearEdges();
+  } else {
+    MarkBorder();
+  }
+  ResolveAfterBorder();
   ++world.generation;
 }

@@ -11,6 +11,7 @@
 
 World world = {{}, {}, 0, MAX_CELLS + 1, 0};
 std::uint32_t* runSemaphore = nullptr;
+bool borderMarked = false;
 
 namespace {
 
@@ -49,6 +50,7 @@ void AllocateWorld() {
   world.lowCount = 0;
   world.highStart = MAX_CELLS + 1;
   world.generation = 0;
+  borderMarked = false;
 }
 
 void FreeWorld() {
@@ -68,6 +70,7 @@ void RebuildGrid() {
   for (GridBank* bank : world.banks) std::memset(bank, 0, sizeof(GridBank));
   for (int i = 1; i <= world.lowCount; ++i) CellByte(world.slots[i].x, world.slots[i].y) = CELL_LIVE;
   world.generation = 0;
+  borderMarked = false;
 }
 
 bool PlaceFigure(const Figure& figure, bool clear) {
@@ -111,6 +114,7 @@ void MarkBorder() {
       row[GRID_COLUMNS - 1] = CELL_MARKER;
     }
   }
+  borderMarked = true;
 }
 
 std::uint32_t CurrentCount() {

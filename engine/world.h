@@ -73,13 +73,20 @@ void RebuildGrid();
 
 // Adds the figure's cells at its origin, after emptying the world when clear
 // is true, then rebuilds the grid with generation 0. Cells that fall outside
-// the usable area are left out, and a cell already alive is not added twice.
-// When the result would hold more than MAX_CELLS cells the world is left
-// exactly as it was and false is returned; otherwise true.
+// the usable area are left out, and a cell already alive (or twice in the
+// figure) is added once. When the result would hold more than MAX_CELLS cells
+// the world is left exactly as it was and false is returned; otherwise true.
+// Reads at most MAX_FIGURE_CELLS cells of the record, whatever its count.
+// Not reentrant: it keeps its working set in storage of its own.
 [[nodiscard]] bool PlaceFigure(const Figure& figure, bool clear);
 
 // Writes CELL_MARKER into every border byte and touches no other byte.
 void MarkBorder();
+
+// Whether every border byte holds CELL_MARKER between steps: MarkBorder sets
+// it, AllocateWorld and RebuildGrid clear it. While it is set, a step that
+// adds counts to border bytes puts CELL_MARKER back into those bytes only.
+extern bool borderMarked;
 
 // The number of cells in the current list.
 std::uint32_t CurrentCount();

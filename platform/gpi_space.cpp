@@ -159,10 +159,10 @@ void StopRefreshTimer() {
   refreshTimer = nullptr;
 }
 
-void ReleaseSpacesOf(const Surface* surface) {
+void ReleaseSpacesOf(const Surface* surface, bool lentOnly) {
   for (Space& s : spaces) {
     std::lock_guard guard(s.lock);
-    if (s.used && s.surface.get() == surface) {
+    if (s.used && s.surface.get() == surface && (s.lent || !lentOnly)) {
       s.used = false;
       s.surface.reset();
     }

@@ -8,6 +8,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
@@ -44,6 +45,10 @@ void PostCommand(HWND to, USHORT id, USHORT source) {
 }
 
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+bool IsArrow(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+}
 
 // ---------------------------------------------------------------- Frame and client
 
@@ -121,7 +126,21 @@ class DialogWidget : public QDialog {
       e->accept();
       return;
     }
+    // An arrow key that reaches the dialog was not wanted by the control with
+    // the focus: it moves the focus within the control's group.
+    if (IsArrow(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+      bool forward = e->key() == Qt::Key_Down || e->key() == Qt::Key_Right;
+      if (MoveFocusInGroup(hwnd_, forward)) {
+        e->accept();
+        return;
+      }
+    }
     QDialog::keyPressEvent(e);
+  }
+
+  // Tab and Shift+Tab follow the template's tab stops.
+  bool focusNextPrevChild(bool next) override {
+    return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next);
   }
 
   void paintEvent(QPaintEvent* e) override {
@@ -162,6 +181,7 @@ class ScrollBarWidget : public QScrollBar {
   ScrollBarWidget(HWND hwnd, Qt::Orientation orientation, QWidget* parent)
       : QScrollBar(orientation, parent), hwnd_(hwnd) {
     setTracking(false);
+    setContextMenuPolicy(Qt::NoContextMenu);  // its "Scroll here" would move the bar unasked
     setRange(0, 0);
     setPageStep(10);
     connect(this, &QAbstractSlider::actionTriggered, [this](int action) { Action(action); });
@@ -178,6 +198,31 @@ class ScrollBarWidget : public QScrollBar {
     if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
   }
 
+  // Keys are the layer's own: Qt turns the horizontal arrows round.
+  void keyPressEvent(QKeyEvent* e) override {
+    bool vertical = orientation() == Qt::Vertical;
+    USHORT code = e->key() == (vertical ? Qt::Key_Up : Qt::Key_Left)      ? SB_LINELEFT
+                  : e->key() == (vertical ? Qt::Key_Down : Qt::Key_Right) ? SB_LINERIGHT
+                  : e->key() == Qt::Key_PageUp                            ? SB_PAGELEFT
+                  : e->key() == Qt::Key_PageDown                          ? SB_PAGERIGHT
+                                                                          : 0;
+    Window* w = Find(hwnd_);
+    if (code && w) {
+      Report(code, w->sbPos);
+      e->accept();
+    } else {
+      e->ignore();
+    }
+  }
+
+  // A wheel notch is a line step, as a click on an arrow.
+  void wheelEvent(QWheelEvent* e) override {
+    int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
+    Window* w = Find(hwnd_);
+    if (w && delta) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
+    e->accept();
+  }
+
  private:
   void Action(int action) {
     USHORT code = action == SliderSingleStepSub ? SB_LINELEFT
@@ -185,9 +230,10 @@ class ScrollBarWidget : public QScrollBar {
                   : action == SliderPageStepSub   ? SB_PAGELEFT
                   : action == SliderPageStepAdd   ? SB_PAGERIGHT
                                                   : 0;
-    if (!code) return;
-    if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
-    Restore();
+    // Home and End have no code: the bar only goes back to where it was told.
+    if (code)
+      if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
+    if (action != SliderMove) Restore();
   }
 
   void Report(USHORT code, int position) {

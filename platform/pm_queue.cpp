@@ -178,8 +178,12 @@ MRESULT WinDispatchMsg(HAB, PQMSG msg) {
   if (msg->msg != WM_PAINT) return WinSendMsg(msg->hwnd, msg->msg, msg->mp1, msg->mp2);
   w->paintBegun = false;
   MRESULT result = WinSendMsg(msg->hwnd, WM_PAINT, msg->mp1, msg->mp2);
-  // A procedure that painted nothing must not get the same WM_PAINT forever.
-  if ((w = Find(msg->hwnd)) && !w->paintBegun) w->invalid = false;
+  // A procedure that painted nothing must not get the same WM_PAINT forever,
+  // and one that forgot WinEndPaint must not use up the presentation spaces.
+  if ((w = Find(msg->hwnd))) {
+    if (!w->paintBegun) w->invalid = false;
+    if (w->surface) ReleaseSpacesOf(w->surface.get(), true);
+  }
   return result;
 }
 

@@ -49,18 +49,24 @@ const ICONDEF* FindIcon(USHORT id) {
   return nullptr;
 }
 
+// The colour of one character of an icon row, or false for a transparent pel.
+bool IconColour(char c, LONG* colour) {
+  if (c >= '0' && c <= '9') *colour = c - '0';
+  else if (c >= 'A' && c <= 'F') *colour = c - 'A' + 10;
+  else if (c == 'W') *colour = CLR_WHITE;
+  else if (c == 'K') *colour = CLR_BLACK;
+  else return false;
+  return true;
+}
+
 QIcon MakeIcon(const ICONDEF& icon) {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   for (int row = 0; row < 32; ++row) {
     PCSZ text = icon.rows[row];
-    for (int col = 0; text && col < 32 && text[col]; ++col) {
-      char c = text[col];
-      LONG index = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c == 'W' ? CLR_WHITE
-                   : c == 'K'                                                                    ? CLR_BLACK
-                                                                                                 : -100;
-      if (index != -100) image.setPixel(col, row, 0xFF000000 | ColourRGB(index));
-    }
+    LONG colour;
+    for (int col = 0; text && col < 32 && text[col]; ++col)
+      if (IconColour(text[col], &colour)) image.setPixel(col, row, 0xFF000000 | ColourRGB(colour));
   }
   return QIcon(QPixmap::fromImage(image));
 }
@@ -307,7 +313,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 BOOL WinQueryWindowPos(HWND hwnd, PSWP swp) {
   Window* w = Find(hwnd);
   if (!w || !w->widget || !swp) return FALSE;
-  QRect r = w->widget->isWindow() ? w->widget->geometry() : w->widget->geometry();
+  QRect r = w->widget->geometry();
   int parentHeight = w->widget->isWindow() ? ParentHeight(*w) : w->widget->parentWidget()->height();
   *swp = SWP{0, r.height(), r.width(), parentHeight - r.y() - r.height(), r.x(), NULLHANDLE, hwnd};
   return TRUE;

@@ -6,9 +6,10 @@
 // Handles are small integers into the layer's own tables; 0 (NULLHANDLE) is
 // never a valid one, and a call given a handle that names nothing does nothing
 // and answers FALSE or 0. Every call belongs to the window thread (the thread
-// that called WinInitialize) except WinPostMsg and the drawing calls of
-// pmgpi.h, which any thread may make. A window-thread call made from another
-// thread does nothing and answers FALSE or 0.
+// that called WinInitialize) except WinPostMsg, WinReleasePS and the drawing
+// calls of pmgpi.h (GpiCreatePS aside), which any thread may make. A
+// window-thread call made from another thread does nothing and answers FALSE
+// or 0; in particular WinSendMsg from another thread sends nothing.
 //
 // Coordinates are in pels with the origin at the bottom left of the parent
 // (of the screen for HWND_DESKTOP), y growing upward; a RECTL covers xLeft up
@@ -248,7 +249,9 @@ constexpr USHORT WM_COMMAND = 0x0020;
 constexpr USHORT WM_SYSCOMMAND = 0x0021;
 // Generated when the window has an invalid region and nothing else waits.
 constexpr USHORT WM_PAINT = 0x0023;
-// The frame asks the client whether it erased itself; TRUE: it did.
+// Asks a frame's client whether the frame should erase it (TRUE). This layer
+// never sends it: every window's image keeps its pels, and WM_PAINT paints
+// what is invalid. Procedures may still answer it.
 constexpr USHORT WM_ERASEBACKGROUND = 0x0024;
 // Asks the window to close; the default procedure posts WM_QUIT.
 constexpr USHORT WM_CLOSE = 0x0029;
@@ -469,7 +472,8 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // rectangle of the invalid region, and makes the window valid.
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL update);
 
-// Ends the paint and takes back the lent presentation space. TRUE.
+// Ends the paint and takes back the lent presentation space (which is taken
+// back after WM_PAINT in any case). TRUE.
 BOOL WinEndPaint(HPS hps);
 
 // Fills rect, in the presentation space's device pels, with colour (a CLR_
@@ -501,8 +505,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE resources, USH
 
 // Shows the dialog modally and runs a message loop, which keeps dispatching
 // posted messages and paints of every window, until WinDismissDlg; answers its
-// result. Enter presses the default button, Esc is WM_COMMAND DID_CANCEL. Once
-// the dialog is gone the owner's window is activated again.
+// result. Enter presses the push button with the focus, else the default one
+// (Enter in a list box is the list's LN_ENTER); Esc is WM_COMMAND DID_CANCEL.
+// Once the dialog is gone the owner's window is activated again. A WM_QUIT
+// arriving meanwhile ends the loop with result 0 and stays in the queue.
 ULONG WinProcessDlg(HWND dialog);
 
 // WinLoadDlg, WinProcessDlg, WinDestroyWindow: answers the dialog's result.
@@ -532,7 +538,8 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels);
 
 // Shows text with caption in a modal box with one OK button and no icon
 // (style 0) and waits, dispatching posted messages and paints meanwhile,
-// until the user presses OK; then activates the owner again. Answers MBID_OK.
+// until the user presses OK (or Enter or Esc); then activates the owner
+// again. Answers MBID_OK. See PmSetMessageBoxHook for tests.
 USHORT WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style);
 
 // ---------------------------------------------------------------- Mouse pointers

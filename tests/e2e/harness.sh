@@ -36,24 +36,32 @@ e2e_fail() {
 e2e_log() { echo "e2e: $*"; }
 
 # Starts Xvfb on the first display from 90 on whose socket and lock are free,
-# and waits until it answers. Sets DISPLAY.
+# and waits until it answers. Sets DISPLAY. Another test (of this session or
+# another) may take the same display at the same moment: the server that does
+# not get the lock ends, and the next display is tried.
 e2e_start_x() {
-  local n
+  local n pid tries
   for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    pid=$!
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+      # Ours only when the lock names our server.
+      if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        E2E_PIDS+=("$pid")
+        export DISPLAY=":$n"
+        mkdir -p "$E2E_SHOTS"
+        e2e_log "X server on $DISPLAY"
+        return 0
+      fi
+      tries=$((tries + 1))
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
-  export DISPLAY=":$n"
-  local tries=0
-  until xdpyinfo >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || e2e_fail "Xvfb on :$n did not start: $(cat "$E2E_TMP/xvfb.log")"
-    kill -0 "${E2E_PIDS[-1]}" 2>/dev/null || e2e_fail "Xvfb on :$n ended: $(cat "$E2E_TMP/xvfb.log")"
-    sleep 0.1
-  done
-  mkdir -p "$E2E_SHOTS"
-  e2e_log "X server on $DISPLAY"
+  e2e_fail "no display from :90 to :140 could be started: $(cat "$E2E_TMP/xvfb.log")"
 }
 
 # Starts a program under the X server, with Qt pinned to X11 and scale 1 and a

@@ -146,6 +146,15 @@ TEST_F(WorldTest, AFigureWithANegativeCountHasNoCells) {
   EXPECT_EQ(CurrentCount(), 0u);
 }
 
+TEST_F(WorldTest, ACountBeyondTheRecordReadsOnlyTheRecordsCells) {
+  auto figure = MakeFigure(0, 0, {});
+  for (int i = 1; i <= MAX_FIGURE_CELLS; ++i)
+    figure->cells[i] = {static_cast<std::int16_t>(1 + i % 500), static_cast<std::int16_t>(-1 - i / 500)};
+  figure->count = MAX_FIGURE_CELLS + 500;
+  ASSERT_TRUE(PlaceFigure(*figure, true));
+  EXPECT_EQ(CurrentCount(), std::uint32_t{MAX_FIGURE_CELLS});
+}
+
 TEST_F(WorldTest, APlacementBeyondCapacityChangesNothing) {
   // 3999 live cells at an odd generation, so the refused Add would also have
   // had to move the high list.

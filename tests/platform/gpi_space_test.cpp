@@ -181,6 +181,19 @@ TEST_F(GpiTest, ReleasedSpaceAndDestroyedWindowDrawNothing) {
   EXPECT_EQ(GpiLine(hps, &p), GPI_ERROR);
 }
 
+TEST_F(GpiTest, PaintsThatForgetEndPaintDoNotUseUpPresentationSpaces) {
+  onMessage = [](HWND hwnd, USHORT msg, MPARAM, MPARAM) {
+    if (msg == WM_PAINT) WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  };
+  for (int i = 0; i < 200; ++i) {
+    WinInvalidateRect(client, nullptr, FALSE);
+    PmDispatchPending();
+  }
+  HPS another = GpiCreatePS(hab, WinOpenWindowDC(client), nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  EXPECT_NE(another, NULLHANDLE);
+  WinReleasePS(another);
+}
+
 // The window thread waits, doing nothing, while another thread draws 20000
 // pels: drawing must not need the window thread. The screen follows later,
 // in a few refreshes, not one per pel.

@@ -4,6 +4,7 @@
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -232,6 +233,28 @@ TEST_F(DialogTest, ScrollBarReportsActionsAndMovesOnlyWhenTold) {
   // Nobody set the new position, so the slider is back where it was told.
   EXPECT_EQ(bar->sliderPosition(), 20);
   EXPECT_EQ(SHORT1FROMMR(Send(ID_SCROLL, SBM_QUERYPOS)), 20);
+
+  // Keys: arrows are line steps, page keys page steps; End has no code and
+  // moves nothing.
+  struct Key {
+    int key;
+    Codes expected;
+  } keys[] = {
+      {Qt::Key_Right, {{SB_LINERIGHT, 20}}}, {Qt::Key_Left, {{SB_LINELEFT, 20}}},
+      {Qt::Key_PageDown, {{SB_PAGERIGHT, 20}}}, {Qt::Key_PageUp, {{SB_PAGELEFT, 20}}},
+      {Qt::Key_End, {}},
+  };
+  for (const Key& k : keys) {
+    QTest::keyClick(bar, Qt::Key(k.key));
+    EXPECT_EQ(codes(), k.expected) << k.key;
+    EXPECT_EQ(bar->sliderPosition(), 20);
+  }
+  // A wheel notch towards the user is a step to the right.
+  QWheelEvent wheel(QPointF(5, 2), bar->mapToGlobal(QPointF(5, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(bar, &wheel);
+  EXPECT_EQ(codes(), (Codes{{SB_LINERIGHT, 20}}));
+  EXPECT_EQ(bar->sliderPosition(), 20);
 }
 
 TEST_F(DialogTest, PushButtonsPostTheirCommandAndTheDefaultProcedureDismisses) {
