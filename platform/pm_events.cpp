@@ -46,6 +46,10 @@ void PostCommand(HWND to, USHORT id, USHORT source) {
 
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
+bool IsArrow(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+}
+
 // ---------------------------------------------------------------- Frame and client
 
 class FrameWidget : public QWidget {
@@ -122,7 +126,21 @@ class DialogWidget : public QDialog {
       e->accept();
       return;
     }
+    // An arrow key that reaches the dialog was not wanted by the control with
+    // the focus: it moves the focus within the control's group.
+    if (IsArrow(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+      bool forward = e->key() == Qt::Key_Down || e->key() == Qt::Key_Right;
+      if (MoveFocusInGroup(hwnd_, forward)) {
+        e->accept();
+        return;
+      }
+    }
     QDialog::keyPressEvent(e);
+  }
+
+  // Tab and Shift+Tab follow the template's tab stops.
+  bool focusNextPrevChild(bool next) override {
+    return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next);
   }
 
   void paintEvent(QPaintEvent* e) override {

@@ -122,6 +122,18 @@ void ActivateTopLevel(HWND hwnd);
 // can: offscreen cannot).
 void BringToFront(QWidget* top);
 
+// An arrow key that the dialog's focused control left alone: the focus moves
+// to the next (forward) or previous item of the control's group that can
+// take it, round from the group's end to its start, and an automatic radio
+// button reached so is clicked. False when the group has no other such item.
+bool MoveFocusInGroup(HWND dialog, bool forward);
+
+// Tab (forward) or Shift+Tab in the dialog: the focus moves to the next or
+// previous item with WS_TABSTOP in template order, round from the last to the
+// first; in a group of radio buttons it goes to the group's checked button.
+// False when there is no such item.
+bool MoveFocusToTabStop(HWND dialog, bool forward);
+
 // The frame's accelerator rule; also the test seam PmPressAccelerator.
 BOOL PressAccelerator(Window& frame, USHORT flags, char key);
 // The frame's menu bar from the menu template.

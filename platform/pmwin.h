@@ -249,7 +249,9 @@ constexpr USHORT WM_COMMAND = 0x0020;
 constexpr USHORT WM_SYSCOMMAND = 0x0021;
 // Generated when the window has an invalid region and nothing else waits.
 constexpr USHORT WM_PAINT = 0x0023;
-// The frame asks the client whether it erased itself; TRUE: it did.
+// Asks a frame's client whether the frame should erase it (TRUE). This layer
+// never sends it: every window's image keeps its pels, and WM_PAINT paints
+// what is invalid. Procedures may still answer it.
 constexpr USHORT WM_ERASEBACKGROUND = 0x0024;
 // Asks the window to close; the default procedure posts WM_QUIT.
 constexpr USHORT WM_CLOSE = 0x0029;

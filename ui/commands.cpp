@@ -89,8 +89,12 @@ void SelectAndPlaceFigure(bool clear) {
                            IDD_SELECT_FIGURE, choice.get());
   if (result == 0) return;
 
-  // The compute thread may still be finishing the generation it was in when
-  // Stop came; the world is ours only once it is parked.
+  // A Start typed ahead may have arrived while the dialog was open, for its
+  // loop goes on dispatching posted commands: the run is stopped again, so that
+  // the figure goes into a stopped world, and may be started anew. And the
+  // compute thread may still be finishing the generation it was in when Stop
+  // came: the world is ours only once it is parked.
+  if (running.load() != 0) StopRun();
   WaitUntilParked();
   FigureResult placed = ApplyFigureChoice(*choice, clear);
   if (placed != FigureResult::Done) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "engine/world.h"
 #include "figures/choice.h"
 #include "resources/main_window.h"
+#include "resources/option_dialogs.h"
 #include "resources/program.h"
 #include "resources/select_figure_dialog.h"
 #include "tests/ui/figure_folder.h"
@@ -49,7 +51,10 @@ int dialogsShown;
 
 // A dialog that no script expects is cancelled, so that a test fails rather
 // than waits.
+std::vector<USHORT> dialogTemplates;
+
 void RunDialogScript(HWND dialog, USHORT templateId) {
+  dialogTemplates.push_back(templateId);
   if (templateId == IDD_SELECT_FIGURE) ++dialogsShown;
   if (templateId == IDD_SELECT_FIGURE && dialogScript) {
     dialogScript(dialog);
@@ -142,6 +147,7 @@ class CommandsTest : public testing::Test {
     ASSERT_NE(menu, NULLHANDLE);
     shownMessages.clear();
     dialogsShown = 0;
+    dialogTemplates.clear();
     dialogScript = nullptr;
     PmSetMessageBoxHook(RecordMessage);
     PmSetDialogHook(RunDialogScript);
@@ -269,6 +275,20 @@ TEST_F(CommandsTest, KeysWithoutACommandDoNothing) {
   EXPECT_EQ(viewState.cellSize, 1);
 }
 
+TEST_F(CommandsTest, OptionCommandsAndAboutOpenTheirDialogs) {
+  // Delay by its key, Colour (which has none) and About from the menu, also
+  // while the simulation runs.
+  ResetWorld({{100, 100}, {101, 100}, {102, 100}});
+  ASSERT_TRUE(Press('S'));
+  EXPECT_TRUE(Press('D'));
+  EXPECT_TRUE(PmChooseMenuItem(menu, IDM_COLOUR));
+  Settle();
+  EXPECT_TRUE(PmChooseMenuItem(menu, IDM_ABOUT));
+  Settle();
+  EXPECT_EQ(dialogTemplates, (std::vector<USHORT>{IDD_DELAY, IDD_COLOUR, IDD_ABOUT}));
+  EXPECT_EQ(running.load(), 1);
+}
+
 // ---------------------------------------------------------------- Init and Add
 
 TEST_F(CommandsTest, InitAndAddPlaceTheChosenFigures) {
@@ -305,6 +325,27 @@ TEST_F(CommandsTest, InitAndAddPlaceTheChosenFigures) {
   // Init starts again from an empty world.
   Command('I', Choose(1, "0", "0"));
   EXPECT_EQ(CurrentCells(), Placed({{1, 1}}, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));
+}
+
+// Ctrl+S typed right after Ctrl+I reaches the client while the dialog is
+// open, since the dialog's loop goes on dispatching posted commands.
+TEST_F(CommandsTest, AStartArrivingDuringTheDialogDoesNotRunOverThePlacement) {
+  FigureFolder folder;
+  folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
+  ResetWorld({{50, 50}, {51, 50}, {52, 50}});
+  bool ranDuringDialog = false;
+  Command('I', [&](HWND dialog) {
+    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_START), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    PmDispatchPending();
+    ranDuringDialog = running.load() == 1;
+    Choose(0)(dialog);
+  });
+  EXPECT_TRUE(ranDuringDialog);
+  EXPECT_EQ(running.load(), 0);
+  EXPECT_EQ(world.generation, 0u);
+  EXPECT_EQ(CurrentCells(), Placed(GLIDER, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));
+  EXPECT_TRUE(Press('S'));
+  EXPECT_EQ(running.load(), 1);
 }
 
 TEST_F(CommandsTest, CancelLeavesTheWorldAndStartAlone) {
@@ -354,6 +395,8 @@ struct RefusalCase {
   SHORT item;  // 0 big.lif, 1 gone.lif, 2 pair.lif
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedFigureTest : public CommandsTest, public testing::WithParamInterface<RefusalCase> {};
 

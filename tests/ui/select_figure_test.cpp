@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ struct OffsetCase {
   std::uint16_t offsetY;
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* out) { *out << c.name; }
+
 class OffsetFieldTest : public SelectFigureTest, public testing::WithParamInterface<OffsetCase> {};
 
 TEST_P(OffsetFieldTest, OkReadsTheFields) {
@@ -228,6 +231,8 @@ struct ClickCase {
   std::uint8_t mirrorHoriz;
   std::uint8_t mirrorVert;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class ButtonTest : public SelectFigureTest, public testing::WithParamInterface<ClickCase> {};
 
