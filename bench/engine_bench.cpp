@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -122,7 +124,33 @@ inline Rows RowsOf(CellSlot c) {
           row == BANK_ROWS - 1 ? Byte(c.x, c.y + 1) : here + GRID_COLUMNS};
 }
 
-void BM_Floor(benchmark::State& state) {
+inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  word += increments;
+  std::memcpy(at, &word, sizeof word);
+}
+
+// The counting the step itself does: three words per cell, the live byte
+// marked on the way, the two halves of the list in turn.
+void CountByWords(const std::vector<CellSlot>& list) {
+  auto count = [](CellSlot c) {
+    const Rows r = RowsOf(c);
+    const int edge = c.x == USABLE_COLUMNS;
+    const int shift = 8 * edge;
+    AddWord(r.before - 1 - edge, 0x010101u << shift);
+    AddWord(r.here - 1 - edge, 0x011001u << shift);
+    AddWord(r.after - 1 - edge, 0x010101u << shift);
+  };
+  const std::size_t half = list.size() / 2;
+  for (std::size_t i = 0; i < half; ++i) count(list[i]), count(list[i + half]);
+  if (list.size() % 2 != 0) count(list.back());
+}
+
+// WORDS: count as the step does rather than with eight increments and a
+// marking pass.
+template <bool WORDS>
+void Floor(benchmark::State& state) {
   const Pattern& pattern = Patterns(static_cast<int>(state.range(0)));
   state.SetLabel(pattern.name);
   AllocateWorld();
@@ -141,13 +169,17 @@ void BM_Floor(benchmark::State& state) {
   unsigned sink = 0;
   for (auto _ : state) {
     for (const std::vector<CellSlot>& list : lists) {
-      for (CellSlot c : list) {
-        const Rows r = RowsOf(c);
-        ++r.before[-1], ++r.before[0], ++r.before[1];
-        ++r.here[-1], ++r.here[1];
-        ++r.after[-1], ++r.after[0], ++r.after[1];
+      if (WORDS) {
+        CountByWords(list);
+      } else {
+        for (CellSlot c : list) {
+          const Rows r = RowsOf(c);
+          ++r.before[-1], ++r.before[0], ++r.before[1];
+          ++r.here[-1], ++r.here[1];
+          ++r.after[-1], ++r.after[0], ++r.after[1];
+        }
+        for (CellSlot c : list) *RowsOf(c).here |= 0x89;
       }
-      for (CellSlot c : list) *RowsOf(c).here |= 0x89;
       for (CellSlot c : list) {
         const Rows r = RowsOf(c);
         for (std::uint8_t* row : {r.before, r.here, r.after})
@@ -163,8 +195,16 @@ void BM_Floor(benchmark::State& state) {
   FreeWorld();
 }
 
+void BM_Floor(benchmark::State& state) { Floor<false>(state); }
+void BM_FloorAsCounted(benchmark::State& state) { Floor<true>(state); }
+
 }  // namespace
 
-BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepDrawing)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+// On a shared machine the least of several repetitions
+// (--benchmark_repetitions) is the figure least disturbed by other work.
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_StepDrawing)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_FloorAsCounted)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);

@@ -127,6 +127,9 @@ MRESULT CloseClient(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     closed = true;
     ParkComputeThread();
     WinReleasePS(hpsClient);
+    // The handle may come back for another presentation space; nothing of
+    // the client may reach that one through it.
+    hpsClient = NULLHANDLE;
   }
   return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
 }
