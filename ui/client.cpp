@@ -37,10 +37,11 @@ static_assert(FRAME_FLAGS == 0xC8FF);
 
 // The cell colours (entries 1..6) and the background colours (7..12) that the
 // Colour dialog offers; entry 0 is never used.
-constexpr LONG COLOURS[13] = {0,          CLR_BLACK, CLR_YELLOW,    CLR_CYAN,
-                              CLR_RED,    CLR_WHITE, CLR_PALEGRAY,  CLR_BLACK,
-                              CLR_YELLOW, CLR_BLUE,  CLR_DARKPINK,  CLR_WHITE,
-                              CLR_DARKGRAY};
+constexpr LONG COLOURS[13] = {
+    0,
+    CLR_BLACK, CLR_YELLOW, CLR_CYAN, CLR_RED,      CLR_WHITE, CLR_PALEGRAY,  // cells
+    CLR_BLACK, CLR_YELLOW, CLR_BLUE, CLR_DARKPINK, CLR_WHITE, CLR_DARKGRAY,  // background
+};
 
 constexpr char OVERFLOW_TEXT[] = "Too Many Cells. Program Stopped.";
 
