@@ -5,7 +5,9 @@
 // nothing drawn, as quilby-run runs it. While the window runs, a second thread
 // posts a probe message to the client every 2 ms; the time from the post to
 // the moment the window thread takes the message from its queue is the
-// latency the user would feel.
+// latency the user would feel. A third run hands every birth and death to a
+// DrawCell that only counts them, which separates the step's own cost of
+// drawing from the cost of setting the pels.
 
 #include <benchmark/benchmark.h>
 
@@ -144,5 +146,29 @@ void BM_AcornHeadless(benchmark::State& state) {
   state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AcornHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same generations with every birth and death handed to a DrawCell that
+// only counts: what the step costs with drawing on, before any pel is set.
+std::uint64_t drawsCounted = 0;
+void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) { ++drawsCounted; }
+
+void BM_AcornCountingDraws(benchmark::State& state) {
+  if (world.banks[0] == nullptr) AllocateWorld();
+  const EngineOutput kept = engineOutput;
+  engineOutput = EngineOutput{CountDraw, nullptr, nullptr};
+  std::uint64_t generations = 0;
+  drawsCounted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlaceAcorn();
+    state.ResumeTiming();
+    for (std::uint32_t g = 0; g < GENERATIONS; ++g) StepGeneration();
+    generations += GENERATIONS;
+  }
+  engineOutput = kept;
+  state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
+  state.counters["draws/generation"] = static_cast<double>(drawsCounted) / static_cast<double>(generations);
+}
+BENCHMARK(BM_AcornCountingDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

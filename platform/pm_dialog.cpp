@@ -120,6 +120,10 @@ MRESULT ScrollBarProc(Window& control, QScrollBar& bar, USHORT msg, MPARAM mp1, 
       [[fallthrough]];
     case SBM_SETPOS:
       control.sbPos = std::clamp(SHORT(SHORT1FROMMP(mp1)), control.sbFirst, control.sbLast);
+      // While the user drags the slider it stays under the mouse, however the
+      // owner answers the tracking reports; the position told meanwhile is
+      // shown when it is let go, after SB_SLIDERPOSITION.
+      if (bar.isSliderDown()) return MRFROMLONG(TRUE);
       bar.setValue(control.sbPos);
       bar.setSliderPosition(control.sbPos);
       return MRFROMLONG(TRUE);

@@ -198,6 +198,24 @@ class ScrollBarWidget : public QScrollBar {
     if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
   }
 
+  // The style draws no focus on a scroll bar; a keyboard user must see that
+  // the arrows now move this one.
+  void paintEvent(QPaintEvent* e) override {
+    QScrollBar::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QScrollBar::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QScrollBar::focusOutEvent(e);
+    update();
+  }
+
   // Keys are the layer's own: Qt turns the horizontal arrows round.
   void keyPressEvent(QKeyEvent* e) override {
     bool vertical = orientation() == Qt::Vertical;

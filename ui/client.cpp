@@ -37,16 +37,18 @@ static_assert(FRAME_FLAGS == 0xC8FF);
 
 // The cell colours (entries 1..6) and the background colours (7..12) that the
 // Colour dialog offers; entry 0 is never used.
-constexpr LONG COLOURS[13] = {0,          CLR_BLACK, CLR_YELLOW,    CLR_CYAN,
-                              CLR_RED,    CLR_WHITE, CLR_PALEGRAY,  CLR_BLACK,
-                              CLR_YELLOW, CLR_BLUE,  CLR_DARKPINK,  CLR_WHITE,
-                              CLR_DARKGRAY};
+constexpr LONG COLOURS[13] = {
+    0,
+    CLR_BLACK, CLR_YELLOW, CLR_CYAN, CLR_RED,      CLR_WHITE, CLR_PALEGRAY,  // cells
+    CLR_BLACK, CLR_YELLOW, CLR_BLUE, CLR_DARKPINK, CLR_WHITE, CLR_DARKGRAY,  // background
+};
 
 constexpr char OVERFLOW_TEXT[] = "Too Many Cells. Program Stopped.";
 
 // Set by WM_CLOSE: the presentation space is released and the compute thread
-// parked, so nothing may be drawn any more and the messages still queued for
-// the client are let go.
+// parked, so nothing may be drawn any more, and the messages still queued for
+// the client before the loop ends (a key pressed just after Ctrl+Q, a status
+// from the last generation) are let go: no command runs, no box shows.
 bool closed;
 
 // ---------------------------------------------------------------- Creation
@@ -127,6 +129,9 @@ MRESULT CloseClient(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     closed = true;
     ParkComputeThread();
     WinReleasePS(hpsClient);
+    // The handle may come back for another presentation space; nothing of
+    // the client may reach that one through it.
+    hpsClient = NULLHANDLE;
   }
   return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
 }
@@ -192,9 +197,11 @@ MRESULT ClientWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return PaintClient(hwnd);
     case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
     case WM_COMMAND:
-      DoCommand(SHORT1FROMMP(mp1));
+      if (!closed) DoCommand(SHORT1FROMMP(mp1));
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_INITMENU: UpdateMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2)); return 0;
+    case WM_INITMENU:
+      if (!closed) UpdateMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
+      return 0;
     case WM_HSCROLL: ScrollHorizontal(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
     case WM_VSCROLL: ScrollVertical(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
     case UM_STATUS: return ForwardStatus(mp1, mp2);

@@ -62,5 +62,6 @@ void CreateMainWindow();
 void ShutDown();
 
 // The window procedure of class "LIFE". After WM_CLOSE it draws nothing and
-// ignores UM_STATUS and UM_OVERFLOW, since the presentation space is gone.
+// lets commands, menu initialisation, UM_STATUS and UM_OVERFLOW go, since the
+// presentation space is gone and the run is over.
 MRESULT ClientWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

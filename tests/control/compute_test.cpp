@@ -183,13 +183,15 @@ class ComputeThreadTest : public ::testing::Test {
     CreateComputeThread();
     // The protocol tests need the thread to get the processor on a busy
     // machine; the priority test keeps the idle-time class of creation.
-    if (!keepIdleClass) {
-      Settings regular = DEFAULT_SETTINGS;
-      regular.idleTime = 0;
-      StoreSettings(regular);
-      SetComputePriority();
-      StoreSettings(DEFAULT_SETTINGS);
-    }
+    if (!keepIdleClass) UseRegularClass();
+  }
+
+  static void UseRegularClass() {
+    Settings regular = DEFAULT_SETTINGS;
+    regular.idleTime = 0;
+    StoreSettings(regular);
+    SetComputePriority();
+    StoreSettings(DEFAULT_SETTINGS);
   }
 
   void TearDown() override {
@@ -603,6 +605,7 @@ TEST_F(ComputeStressTest, ShutdownParksThenEndsTheThread) {
     EndComputeThread();
     EXPECT_EQ(draws.load(), drawn);
     CreateComputeThread();
+    UseRegularClass();
   }
 }
 

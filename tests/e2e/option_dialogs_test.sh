@@ -79,7 +79,7 @@ sleep 0.5
 focused_dialog
 e2e_log "Delay dialog at $DX,$DY size ${DW}x$DH"
 value=$(dialog_area 140 35 30 12 200 100 3)
-slider=$(dialog_area 40 35 95 6 200 100 0)
+slider=$(dialog_area 40 35 95 6 200 100 2)  # inside the focus line
 at20=$(e2e_shot 20-delay-open.png)
 e2e_key Tab Up Right Right Right
 sleep 0.3

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's window under a real X server: the frame where start-up puts
-# it, a black client above the status line, and a clean end both by the
-# window manager's close and by Ctrl+Q, with exit status 0.
+# it, a black client above the status line, a scroll bar slider that can be
+# dragged, and a clean end both by the window manager's close and by Ctrl+Q,
+# with exit status 0.
 set -euo pipefail
 quilby=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +58,29 @@ blue=$(count_blue "$shot" "$status")
 [ "$blue" -gt 50 ] || e2e_fail "the status line shows $blue blue pels"
 e2e_log "the status line shows $blue blue pels"
 e2e_expect_pixel "$shot" $((WX + WW - 40)) $((WY + WH - 30)) "$WHITE"
+
+# Dragging the horizontal scroll bar's slider at cell size 3 (Ctrl+L twice):
+# the slider follows the mouse and stays where it is let go.
+e2e_focus "$frame"
+e2e_key ctrl+l ctrl+l
+bar_y=$((WY + WH - 8))
+from_x=$((WX + 25)) to_x=$((WX + 250))
+shot=$(e2e_shot 2-cell-size-3.png)
+thumb=$(e2e_pixel "$shot" "$from_x" "$bar_y")
+groove=$(e2e_pixel "$shot" "$to_x" "$bar_y")
+[ "$thumb" != "$groove" ] || e2e_fail "no slider at $from_x,$bar_y"
+xdotool mousemove "$from_x" "$bar_y"
+sleep 0.2
+xdotool mousedown 1
+for x in $(seq $((from_x + 25)) 25 "$to_x"); do
+  sleep 0.05
+  xdotool mousemove "$x" "$bar_y"
+done
+sleep 0.2
+xdotool mouseup 1
+shot=$(e2e_shot 3-slider-dragged.png)
+e2e_expect_pixel "$shot" "$to_x" "$bar_y" "$thumb"
+e2e_expect_pixel "$shot" "$from_x" "$bar_y" "$groove"
 
 # The window manager's close reaches the client as the system command Close.
 python3 "$here/wm_close.py" "$frame"

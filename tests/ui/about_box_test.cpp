@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "resources/option_dialogs.h"
 #include "tests/ui/dialog_script.h"
-#include "tests/ui/window_fixture.h"
 #include "ui/dialogs/option_commands.h"
 
 namespace {
@@ -16,8 +13,9 @@ class AboutBox : public testing::Test {
   void SetUp() override { BindProgramResources(); }
 };
 
-// The five lines, each a static text as wide as the box, centred across it.
-TEST_F(AboutBox, ShowsFiveCentredLines) {
+// The five lines, each a static text as wide as the box, centred across it
+// (the end-to-end test checks the centring on the screen), and OK.
+TEST_F(AboutBox, ShowsFiveCentredLinesAndOk) {
   const char* const lines[] = {"QUILBY 0.3", "An Implementation of", "Conway's Life Game for",
                                "OS/2 Presentation Manager by", "the QUILBY contributors"};
   ASSERT_EQ(aboutDialog.id, IDD_ABOUT);
@@ -35,11 +33,8 @@ TEST_F(AboutBox, ShowsFiveCentredLines) {
     EXPECT_NE(line.style & DT_CENTER, 0u);
     EXPECT_NE(line.style & WS_VISIBLE, 0u);
   }
-  // Made into a real dialog, each line is one whole-width control showing its text.
   const HWND box = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, AboutDlgProc, NULLHANDLE, IDD_ABOUT, nullptr);
   ASSERT_NE(box, NULLHANDLE);
-  SWP boxPlace{};
-  WinQueryWindowPos(box, &boxPlace);
   char ok[8] = {};
   WinQueryDlgItemText(box, DID_OK, sizeof ok, ok);
   EXPECT_STREQ(ok, "OK");

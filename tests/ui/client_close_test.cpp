@@ -59,9 +59,12 @@ TEST(ClientClose, WhileRunningParksTheThreadAndEndsTheLoop) {
   WinPostMsg(hwndClient, UM_STATUS, MPFROMLONG(1), MPFROMLONG(2));
   WinInvalidateRect(hwndClient, nullptr, FALSE);
   WinSendMsg(hwndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_LINEUP));
+  // A key pressed just after the close: Start must not wake the thread again.
+  WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(103), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   Settle();
   PmSetMessageBoxHook(nullptr);
   EXPECT_EQ(boxesShown, 0);
+  EXPECT_EQ(running.load(), 0);
   // A second close request (a double click on Close) is as harmless.
   WinSendMsg(hwndClient, WM_CLOSE, 0, 0);
   while (WinGetMsg(hab, &msg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &msg);

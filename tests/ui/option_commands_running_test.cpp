@@ -131,7 +131,8 @@ TEST_F(RunningCommands, DelayOkSetsThePriorityClassFromIdleTime) {
     });
     DelayCommand();
     EXPECT_EQ(script.runs(), 1);
-    EXPECT_EQ(ComputePolicy(), s.policy);
+    EXPECT_EQ(ComputePolicy(), s.policy)
+        << "without CAP_SYS_NICE a thread leaves SCHED_IDLE only when RLIMIT_NICE allows nice 0";
     EXPECT_EQ(settings.idleTime, s.policy == SCHED_IDLE ? 1 : 0);
   }
 }
