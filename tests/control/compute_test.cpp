@@ -591,7 +591,7 @@ TEST_F(ComputeStressTest, ShutdownParksThenEndsTheThread) {
   };
   for (Case c : {Case{"running, no delay", 0, true}, Case{"running, delay 20", 20, true}, Case{"parked", 20, false}}) {
     SCOPED_TRACE(c.name);
-    Place(GLIDER);
+    Place(BLINKER);  // a glider would settle into a block on the border and stop drawing
     StoreSettings(WithDelay(c.delay));
     if (c.running) {
       StartRun();
