@@ -81,7 +81,11 @@ void RedrawAll() {
 
 // ---------------------------------------------------------------- Window side
 
-void CreateComputeThread() {
+namespace {
+
+// Creates the thread parked and puts it in the given class. A new thread
+// starts in the class of the window thread that creates it, the regular one.
+void StartComputeThread(USHORT priorityClass) {
   running.store(0);
   DosSemSet(runSemaphore);
   {
@@ -89,9 +93,13 @@ void CreateComputeThread() {
     parked = true;
   }
   DosCreateThread(ComputeThread, &computeTid, nullptr);
-  DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
-  computeClass = PRTYC_IDLETIME;
+  DosSetPrty(PRTYS_THREAD, priorityClass, 0, computeTid);
+  computeClass = priorityClass;
 }
+
+}  // namespace
+
+void CreateComputeThread() { StartComputeThread(PRTYC_IDLETIME); }
 
 void StartRun() {
   running.store(1);
@@ -109,9 +117,21 @@ void WaitUntilParked() {
   if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
 }
 
+// Linux lets every thread into SCHED_IDLE but only a privileged one out of it
+// again (an ordinary user's RLIMIT_NICE is 0). When the thread cannot be moved
+// to the regular class it is parked, ended and created anew, in the window
+// thread's regular class, and a run in progress goes on: the world and the
+// generation live outside the thread, so nothing of the run is lost.
 void SetComputePriority() {
-  computeClass = settings.idleTime != 0 ? PRTYC_IDLETIME : PRTYC_REGULAR;
-  DosSetPrty(PRTYS_THREAD, computeClass, 0, computeTid);
+  USHORT wanted = settings.idleTime != 0 ? PRTYC_IDLETIME : PRTYC_REGULAR;
+  if (DosSetPrty(PRTYS_THREAD, wanted, 0, computeTid) == 0 || wanted != PRTYC_REGULAR) {
+    computeClass = wanted;
+    return;
+  }
+  bool wasRunning = running.load() == 1;
+  EndComputeThread();
+  StartComputeThread(PRTYC_REGULAR);
+  if (wasRunning) StartRun();
 }
 
 void ParkComputeThread() {

@@ -73,6 +73,8 @@ void WaitUntilParked();
 
 // Puts the compute thread in the class that settings.idleTime chooses:
 // PRTYC_IDLETIME when set, PRTYC_REGULAR otherwise. After the Delay dialog.
+// A thread that may not leave the idle-time class is replaced by a new one in
+// the regular class (computeTid changes), and a run in progress goes on.
 void SetComputePriority();
 
 // At the close of the client window: stops the run and waits until the thread

@@ -156,8 +156,8 @@ TEST_F(WorldTest, ACountBeyondTheRecordReadsOnlyTheRecordsCells) {
 }
 
 TEST_F(WorldTest, APlacementBeyondCapacityChangesNothing) {
-  // 3999 live cells at an odd generation, so the refused Add would also have
-  // had to move the high list.
+  // A full world at an odd generation, so that the refused Add would also
+  // have had to move the high list.
   std::vector<CellSlot> cells = Blocks(999);
   cells.push_back({300, 300});
   cells.push_back({301, 300});
