@@ -133,6 +133,24 @@ TEST(ClientSize, LaysTheStatusWindowAlongTheBottomAndKeepsTheOffsets) {
   viewState.vPos = 0;
 }
 
+TEST(ClientSize, ResizingTheFrameWidensTheClientAndItsStatusWindow) {
+  ResetWorld({});
+  const SWP before = WindowPos(hwndClient);
+  WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 700, 640, SWP_SIZE | SWP_MOVE);
+  Settle();
+  const SWP client = WindowPos(hwndClient);
+  EXPECT_EQ(client.cx, before.cx + 140);
+  EXPECT_EQ(client.cy, before.cy + 120);
+  EXPECT_EQ(viewState.clientCx, client.cx);
+  EXPECT_EQ(viewState.clientCy, client.cy);
+  EXPECT_EQ(WindowPos(hwndStatus).cx, client.cx);
+  EXPECT_EQ(WindowPos(hwndStatus).y, 0);
+  EXPECT_EQ(ClientPelsNotBackground(), 0) << "the grown client was not painted";
+  WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 560, 520, SWP_SIZE | SWP_MOVE);
+  Settle();
+  EXPECT_EQ(WindowPos(hwndClient).cx, before.cx);
+}
+
 TEST(ClientSize, TheFramesPlacementSizesTheClientAboveItsScrollBars) {
   EnsureMainWindow();
   const SWP client = WindowPos(hwndClient);
