@@ -113,19 +113,6 @@ std::vector<std::pair<int, int>> OverflowingWorld() {
   return cells;
 }
 
-// Once a dialog has been shown, Qt's own statics may be gone by the time the
-// process's exit handlers run, and the window then cannot be destroyed
-// cleanly. So the run is ended here, after the last test and before exit.
-class EndOfRun : public testing::Environment {
- public:
-  void TearDown() override {
-    if (hwndClient == NULLHANDLE || hmq == NULLHANDLE) return;
-    ParkComputeThread();
-    ShutDown();
-    hmq = NULLHANDLE;
-  }
-};
-testing::Environment* const endOfRun = testing::AddGlobalTestEnvironment(new EndOfRun);
 
 // ---------------------------------------------------------------- Fixture
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "control/compute.h"
 #include "control/settings.h"
 #include "engine/step.h"
@@ -34,14 +32,19 @@ StartupSnapshot TakeSnapshot() {
 }
 
 // The end of a test process is the end of a run: the thread parked and
-// joined, the windows destroyed, the world freed, before the window services'
-// own tables go.
-void EndTheRun() {
-  if (hmq == NULLHANDLE) return;
-  ParkComputeThread();
-  ShutDown();
-  hmq = NULLHANDLE;
-}
+// joined, the windows destroyed, the world freed. It happens after the last
+// test rather than in an exit handler, because once a dialog has been shown
+// Qt's own statics may be gone by the time exit handlers run.
+class EndOfRun : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (hwndClient == NULLHANDLE || hmq == NULLHANDLE) return;
+    ParkComputeThread();
+    ShutDown();
+    hmq = NULLHANDLE;
+  }
+};
+testing::Environment* const endOfRun = testing::AddGlobalTestEnvironment(new EndOfRun);
 
 }  // namespace
 
@@ -50,7 +53,6 @@ const StartupSnapshot& EnsureMainWindow() {
     InitDefaults();
     CreateMainWindow();
     Settle();
-    std::atexit(EndTheRun);
     return TakeSnapshot();
   }();
   return shot;

@@ -76,18 +76,6 @@ void OkOnceTheRunHasMovedOn(HWND dialog) {
 const std::vector<std::pair<int, int>> BLOCK = {{101, 98}, {102, 98}, {101, 99}, {102, 99}};
 
 
-// Once a dialog has been shown, Qt's own statics may be gone by the time the
-// exit handlers run, so the run is ended after the last test instead.
-class EndOfRun : public testing::Environment {
- public:
-  void TearDown() override {
-    if (hwndClient == NULLHANDLE || hmq == NULLHANDLE) return;
-    ParkComputeThread();
-    ShutDown();
-    hmq = NULLHANDLE;
-  }
-};
-testing::Environment* const endOfRun = testing::AddGlobalTestEnvironment(new EndOfRun);
 
 // Every test starts with the block in the default colours, running.
 class RunningCommands : public testing::Test {
