@@ -34,12 +34,17 @@ namespace {
 // time it sleeps.
 std::atomic<pid_t> computeKernelTid{0};
 
-void LearnComputeThread(ULONG) {
-  pid_t none = 0;
-  computeKernelTid.compare_exchange_strong(none, static_cast<pid_t>(syscall(SYS_gettid)));
-}
+// The compute thread is the only one that sleeps.
+void LearnComputeThread(ULONG) { computeKernelTid.store(static_cast<pid_t>(syscall(SYS_gettid))); }
 
-int ComputePolicy() { return sched_getscheduler(computeKernelTid.load()); }
+// The class of the compute thread as it runs now. It is asked of the thread
+// that sleeps next, since a thread that may not leave the idle-time class is
+// replaced by a new one.
+int ComputePolicy() {
+  computeKernelTid.store(0);
+  EXPECT_TRUE(DispatchUntil([] { return computeKernelTid.load() != 0; }));
+  return sched_getscheduler(computeKernelTid.load());
+}
 
 // The generation the status window last showed. The status window's record
 // belongs to the window thread, which is the one reading it here.
@@ -120,7 +125,7 @@ TEST_F(RunningCommands, DelayOkSetsThePriorityClassFromIdleTime) {
     DelayCommand();
     EXPECT_EQ(script.runs(), 1);
     EXPECT_EQ(ComputePolicy(), s.policy)
-        << "without CAP_SYS_NICE a thread leaves SCHED_IDLE only when RLIMIT_NICE allows nice 0";
+        << "the idle-time class must be left for the regular one, with or without CAP_SYS_NICE";
     EXPECT_EQ(settings.idleTime, s.policy == SCHED_IDLE ? 1 : 0);
   }
 }
