@@ -1,14 +1,23 @@
 // Presentation spaces and the windows' images.
 //
 // A presentation space is a slot of a fixed table, so any thread can reach it
-// by handle without a table lock. Each slot has its own lock for its state
-// (matrix, colours, position); a drawing call takes the slot's lock, then the
-// surface's lock, and writes pels straight into the image. Only the window
-// thread ever takes the surface lock to show the image, from the refresh
-// timer, so a drawing thread never waits for the screen.
+// by handle without a table lock. Each slot has its own lock for its state;
+// a drawing call takes the slot's lock, then the surface's lock, and writes
+// pels straight into the image. Only the window thread ever takes the surface
+// lock to show the image, from the refresh timer, so a drawing thread never
+// waits for the screen.
+//
+// A cell on the screen is a colour, a move and a line, thousands of times a
+// generation, so the colours and the position are atomics that those calls
+// set without the slot's lock: each call is still one indivisible step for
+// the other thread, and a line takes its start and leaves its end in one
+// exchange. The matrix and the surface stay under the lock, so a line is
+// mapped by one matrix whole, whatever the window thread sets meanwhile.
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+
+#include <atomic>
 
 #include "platform/pm_internal.h"
 
@@ -19,15 +28,16 @@ namespace {
 
 struct Space {
   std::mutex lock;
-  bool used = false;  // the rest only while used
+  std::atomic<bool> used{false};  // written under lock; the rest only while used
   std::shared_ptr<Surface> surface;
   HWND hwnd = 0;
   bool lent = false;  // lent by WinBeginPaint
   MATRIXLF matrix{};
-  LONG colour = CLR_NEUTRAL;
-  LONG backColour = CLR_BACKGROUND;
-  POINTL position{0, 0};
+  std::atomic<LONG> colour{CLR_NEUTRAL};  // these three are set without the lock
+  std::atomic<LONG> backColour{CLR_BACKGROUND};
+  std::atomic<POINTL> position{POINTL{0, 0}};
 };
+static_assert(std::atomic<POINTL>::is_always_lock_free);
 
 constexpr HPS FIRST_HPS = 0x4000;
 constexpr size_t MAX_SPACES = 64;
@@ -42,14 +52,14 @@ HPS NewSpace(Window& w, bool lent) {
     std::lock_guard guard(spaces[i].lock);
     if (spaces[i].used) continue;
     Space& s = spaces[i];
-    s.used = true;
     s.surface = w.surface;
     s.hwnd = w.hwnd;
     s.lent = lent;
     s.matrix = IDENTITY;
-    s.colour = CLR_NEUTRAL;
-    s.backColour = CLR_BACKGROUND;
-    s.position = POINTL{0, 0};
+    s.colour.store(CLR_NEUTRAL);
+    s.backColour.store(CLR_BACKGROUND);
+    s.position.store(POINTL{0, 0});
+    s.used.store(true);
     return HPS(FIRST_HPS + i);
   }
   return NULLHANDLE;
@@ -71,19 +81,32 @@ POINTL Map(const MATRIXLF& m, POINTL p) {
   return POINTL{MapCoordinate(m.fxM11, p.x, m.fxM21, p.y, m.lM31), MapCoordinate(m.fxM12, p.x, m.fxM22, p.y, m.lM32)};
 }
 
+// The pels of a locked surface's image, taken once per drawing call: one
+// detach check for the call (the image is never copied, so it never detaches)
+// instead of one per pel.
+struct Pels {
+  explicit Pels(QImage& image)
+      : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()), height(image.height()) {}
+  uchar* bits;
+  qsizetype stride;
+  LONG width;
+  LONG height;
+};
+
 // Sets one device pel (origin bottom left); the surface is locked.
-inline void SetPel(QImage& image, LONG x, LONG y, QRgb rgb) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  reinterpret_cast<QRgb*>(image.scanLine(image.height() - 1 - y))[x] = rgb;
+inline void SetPel(const Pels& pels, LONG x, LONG y, QRgb rgb) {
+  if (x < 0 || y < 0 || x >= pels.width || y >= pels.height) return;
+  reinterpret_cast<QRgb*>(pels.bits + (pels.height - 1 - y) * pels.stride)[x] = rgb;
 }
 
 // The pels from a to b, both included.
 void DrawLine(QImage& image, POINTL a, POINTL b, QRgb rgb) {
+  const Pels pels(image);
   LONG dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
   LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   LONG error = dx + dy;
   for (;;) {
-    SetPel(image, a.x, a.y, rgb);
+    SetPel(pels, a.x, a.y, rgb);
     if (a.x == b.x && a.y == b.y) return;
     LONG e2 = 2 * error;
     if (e2 >= dy) error += dy, a.x += sx;
@@ -162,8 +185,8 @@ void StopRefreshTimer() {
 void ReleaseSpacesOf(const Surface* surface, bool lentOnly) {
   for (Space& s : spaces) {
     std::lock_guard guard(s.lock);
-    if (s.used && s.surface.get() == surface && (s.lent || !lentOnly)) {
-      s.used = false;
+    if (s.used.load() && s.surface.get() == surface && (s.lent || !lentOnly)) {
+      s.used.store(false);
       s.surface.reset();
     }
   }
@@ -189,8 +212,8 @@ BOOL WinReleasePS(HPS hps) {
   Space* s = SpaceOf(hps);
   if (!s) return FALSE;
   std::lock_guard guard(s->lock);
-  if (!s->used) return FALSE;
-  s->used = false;
+  if (!s->used.load()) return FALSE;
+  s->used.store(false);
   s->surface.reset();
   return TRUE;
 }
@@ -208,8 +231,8 @@ BOOL WinEndPaint(HPS hps) {
   Space* s = SpaceOf(hps);
   if (!s) return FALSE;
   std::lock_guard guard(s->lock);
-  if (!s->used || !s->lent) return FALSE;
-  s->used = false;
+  if (!s->used.load() || !s->lent) return FALSE;
+  s->used.store(false);
   s->surface.reset();
   return TRUE;
 }
@@ -261,30 +284,26 @@ BOOL GpiSetDefaultViewMatrix(HPS hps, LONG count, const MATRIXLF* matrix, LONG o
   return TRUE;
 }
 
+// A space released meanwhile, or released and handed out again, takes the
+// value as it would have just before its release or just after its reuse.
 BOOL GpiSetColor(HPS hps, LONG colour) {
   Space* s = SpaceOf(hps);
-  if (!s) return FALSE;
-  std::lock_guard guard(s->lock);
-  if (!s->used) return FALSE;
-  s->colour = colour;
+  if (!s || !s->used.load(std::memory_order_acquire)) return FALSE;
+  s->colour.store(colour, std::memory_order_release);
   return TRUE;
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG colour) {
   Space* s = SpaceOf(hps);
-  if (!s) return FALSE;
-  std::lock_guard guard(s->lock);
-  if (!s->used) return FALSE;
-  s->backColour = colour;
+  if (!s || !s->used.load(std::memory_order_acquire)) return FALSE;
+  s->backColour.store(colour, std::memory_order_release);
   return TRUE;
 }
 
 BOOL GpiMove(HPS hps, const POINTL* point) {
   Space* s = SpaceOf(hps);
-  if (!s || !point) return FALSE;
-  std::lock_guard guard(s->lock);
-  if (!s->used) return FALSE;
-  s->position = *point;
+  if (!s || !point || !s->used.load(std::memory_order_acquire)) return FALSE;
+  s->position.store(*point, std::memory_order_release);
   return TRUE;
 }
 
@@ -292,12 +311,13 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Space* s = SpaceOf(hps);
   if (!s || !point) return GPI_ERROR;
   std::lock_guard guard(s->lock);
-  if (!s->used) return GPI_ERROR;
-  POINTL from = Map(s->matrix, s->position), to = Map(s->matrix, *point);
-  s->position = *point;
+  if (!s->used.load()) return GPI_ERROR;
+  const POINTL start = s->position.exchange(*point, std::memory_order_acq_rel);
+  const POINTL from = Map(s->matrix, start), to = Map(s->matrix, *point);
+  const QRgb rgb = 0xFF000000 | ColourRGB(s->colour.load(std::memory_order_acquire));
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
-  DrawLine(surface.image, from, to, 0xFF000000 | ColourRGB(s->colour));
+  DrawLine(surface.image, from, to, rgb);
   surface.changed = true;
   return GPI_OK;
 }

@@ -181,6 +181,31 @@ TEST_F(GpiTest, ReleasedSpaceAndDestroyedWindowDrawNothing) {
   EXPECT_EQ(GpiLine(hps, &p), GPI_ERROR);
 }
 
+// A space made after another was released starts afresh, whatever slot it
+// is given: colour CLR_NEUTRAL, position (0, 0), identity matrix.
+TEST_F(GpiTest, NewSpaceStartsWithTheNeutralColourAtTheOrigin) {
+  POINTL origin{0, 0}, end{0, 3}, p{5, 5};
+  SetView(1, 0, -24);
+  GpiSetColor(hps, CLR_WHITE);
+  GpiMove(hps, &origin);
+  GpiLine(hps, &end);
+  SetView(2, 0, 0);
+  GpiSetColor(hps, CLR_RED);
+  GpiMove(hps, &p);
+  EXPECT_TRUE(WinReleasePS(hps));
+  hps = GpiCreatePS(hab, WinOpenWindowDC(client), nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  ASSERT_NE(hps, NULLHANDLE);
+  std::vector<ULONG> before = Pels();
+  EXPECT_EQ(GpiLine(hps, &end), GPI_OK);
+  std::vector<POINTL> changed = Changed(before, Pels());
+  ASSERT_EQ(changed.size(), 4u);
+  for (LONG i = 0; i < 4; ++i) {
+    EXPECT_EQ(changed[i].x, 0);
+    EXPECT_EQ(changed[i].y, i);
+    EXPECT_EQ(PmQueryPel(client, 0, i), 0x000000u);
+  }
+}
+
 TEST_F(GpiTest, PaintsThatForgetEndPaintDoNotUseUpPresentationSpaces) {
   onMessage = [](HWND hwnd, USHORT msg, MPARAM, MPARAM) {
     if (msg == WM_PAINT) WinBeginPaint(hwnd, NULLHANDLE, nullptr);
