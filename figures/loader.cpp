@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsMarker(const char* line, int length) { return length == 5 && std::memcmp(line, "BEGIN", 5) == 0; }
+bool IsMarker(const char* line, int length) {
+  return length == 5 && std::memcmp(line, "BEGIN", 5) == 0;
+}
 
 FigureResult Empty(Figure& figure, FigureResult result) {
   figure.count = 0;
@@ -52,7 +54,8 @@ FigureResult ReadFigure(TextReader& reader, Figure& figure) {
       if (c == 'a') {
         if (figure.count == MAX_FIGURE_CELLS) return Empty(figure, FigureResult::FigureTooLarge);
         ++figure.count;
-        figure.cells[figure.count] = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(rows)};
+        figure.cells[figure.count] = {static_cast<std::int16_t>(column),
+                                      static_cast<std::int16_t>(rows)};
         ++column;
       } else if (c == ' ' || c == '-' || c == '_') {
         ++column;

@@ -25,15 +25,15 @@ constexpr int MAX_LINE_CHARS = 255;
 constexpr std::size_t TEXT_BUFFER_SIZE = 8192;
 
 struct TextReader {
-  std::FILE* file;              // null when the text comes from memory
-  const unsigned char* source;  // memory text not yet taken into the buffer
+  std::FILE* file;                // null when the text comes from memory
+  const unsigned char* source;    // memory text not yet taken into the buffer
   std::size_t sourceLeft;
-  std::size_t blockSize;  // bytes taken from memory at a time
+  std::size_t blockSize;          // bytes taken from memory at a time
   unsigned char buffer[TEXT_BUFFER_SIZE];
-  std::size_t next;    // next unread byte of buffer
-  std::size_t filled;  // bytes of buffer in use
-  bool ended;          // end of file or 0x1A reached
-  bool failed;         // the file could not be read to its end
+  std::size_t next;               // next unread byte of buffer
+  std::size_t filled;             // bytes of buffer in use
+  bool ended;                     // end of file or 0x1A reached
+  bool failed;                    // the file could not be read to its end
 };
 
 // Opens the file name (relative to the current directory) for reading.

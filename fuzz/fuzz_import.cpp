@@ -25,10 +25,8 @@ void CheckAccepted(const Pattern& pattern) {
   if (begin == std::string::npos) __builtin_trap();
   std::size_t live = 0;
   for (std::size_t i = begin + 7; i < text.size(); ++i) {
-    if (text[i] == 'a')
-      ++live;
-    else if (text[i] != '-' && text[i] != '\n')
-      __builtin_trap();
+    if (text[i] == 'a') ++live;
+    else if (text[i] != '-' && text[i] != '\n') __builtin_trap();
   }
   if (live != pattern.cells.size()) __builtin_trap();
 }

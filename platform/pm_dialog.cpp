@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+
 #include <cmath>
 #include <cstring>
 
@@ -229,10 +230,8 @@ bool MoveFocusToTabStop(HWND dialog, bool forward) {
 // ---------------------------------------------------------------- Controls
 
 MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2) {
-  if (auto* list = qobject_cast<QListWidget*>(control.widget))
-    return ListBoxProc(control, *list, msg, mp1, mp2);
-  if (auto* bar = qobject_cast<QScrollBar*>(control.widget))
-    return ScrollBarProc(control, *bar, msg, mp1, mp2);
+  if (auto* list = qobject_cast<QListWidget*>(control.widget)) return ListBoxProc(control, *list, msg, mp1, mp2);
+  if (auto* bar = qobject_cast<QScrollBar*>(control.widget)) return ScrollBarProc(control, *bar, msg, mp1, mp2);
   auto* button = qobject_cast<QAbstractButton*>(control.widget);
   if (!button) return nullptr;
   switch (msg) {
@@ -312,8 +311,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
     parentHeight = screen->geometry().height();
   }
   d->widget->setFixedSize(cx, cy);
-  d->widget->move(origin.x() + Pels(frameDef.x, d->cxUnit),
-                  origin.y() + parentHeight - Pels(frameDef.y, d->cyUnit) - cy);
+  d->widget->move(origin.x() + Pels(frameDef.x, d->cxUnit), origin.y() + parentHeight - Pels(frameDef.y, d->cyUnit) - cy);
 
   QButtonGroup* group = nullptr;
   QWidget* previousTab = nullptr;
@@ -415,9 +413,7 @@ MRESULT WinSendDlgItemMsg(HWND dialog, USHORT id, USHORT msg, MPARAM mp1, MPARAM
   return WinSendMsg(WinWindowFromID(dialog, id), msg, mp1, mp2);
 }
 
-BOOL WinSetDlgItemText(HWND dialog, USHORT id, PCSZ text) {
-  return WinSetWindowText(WinWindowFromID(dialog, id), text);
-}
+BOOL WinSetDlgItemText(HWND dialog, USHORT id, PCSZ text) { return WinSetWindowText(WinWindowFromID(dialog, id), text); }
 
 LONG WinQueryDlgItemText(HWND dialog, USHORT id, LONG size, PSZ buffer) {
   return WinQueryWindowText(WinWindowFromID(dialog, id), size, buffer);
@@ -430,8 +426,7 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
     if (toPels) {
       points[i] = POINTL{Pels(points[i].x, d->cxUnit), Pels(points[i].y, d->cyUnit)};
     } else {
-      points[i] =
-          POINTL{LONG(std::lround(points[i].x / d->cxUnit)), LONG(std::lround(points[i].y / d->cyUnit))};
+      points[i] = POINTL{LONG(std::lround(points[i].x / d->cxUnit)), LONG(std::lround(points[i].y / d->cyUnit))};
     }
   }
   return TRUE;

@@ -8,8 +8,8 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
@@ -47,8 +47,7 @@ void PostCommand(HWND to, USHORT id, USHORT source) {
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 bool IsArrow(const QKeyEvent* e) {
-  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left ||
-         e->key() == Qt::Key_Right;
+  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
 }
 
 // ---------------------------------------------------------------- Frame and client
@@ -244,7 +243,7 @@ class ScrollBarWidget : public QScrollBar {
 
  private:
   void Action(int action) {
-    USHORT code = action == SliderSingleStepSub   ? SB_LINELEFT
+    USHORT code = action == SliderSingleStepSub ? SB_LINELEFT
                   : action == SliderSingleStepAdd ? SB_LINERIGHT
                   : action == SliderPageStepSub   ? SB_PAGELEFT
                   : action == SliderPageStepAdd   ? SB_PAGERIGHT
@@ -293,14 +292,12 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
         auto* b = new QPushButton(QtMenuText(item.text), parent);
         b->setAutoDefault(false);
         b->setDefault(item.style & BS_DEFAULT);
-        QObject::connect(b, &QPushButton::clicked,
-                         [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
+        QObject::connect(b, &QPushButton::clicked, [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
         return b;
       } else {
-        QAbstractButton* b =
-            kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
-                ? static_cast<QAbstractButton*>(new QRadioButton(QtMenuText(item.text), parent))
-                : new QCheckBox(QtMenuText(item.text), parent);
+        QAbstractButton* b = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
+                                 ? static_cast<QAbstractButton*>(new QRadioButton(QtMenuText(item.text), parent))
+                                 : new QCheckBox(QtMenuText(item.text), parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QAbstractButton::clicked, [hwnd] { Notify(hwnd, BN_CLICKED); });
         return b;
@@ -324,9 +321,7 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
       if (kind == SS_GROUPBOX) return new QGroupBox(text, parent);
       auto* label = new QLabel(text, parent);
       label->setTextFormat(Qt::PlainText);
-      label->setAlignment((item.style & DT_CENTER  ? Qt::AlignHCenter
-                           : item.style & DT_RIGHT ? Qt::AlignRight
-                                                   : Qt::AlignLeft) |
+      label->setAlignment((item.style & DT_CENTER ? Qt::AlignHCenter : item.style & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                           (item.style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop));
       return label;
   }
@@ -335,9 +330,8 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
 // ---------------------------------------------------------------- Menus
 
 void ConnectMenu(HWND frame, HWND submenu, QMenu* menu) {
-  QObject::connect(menu, &QMenu::aboutToShow, [frame, submenu] {
-    WinSendMsg(frame, WM_INITMENU, MPFROMSHORT(IdOf(submenu)), MPFROMHWND(submenu));
-  });
+  QObject::connect(menu, &QMenu::aboutToShow,
+                   [frame, submenu] { WinSendMsg(frame, WM_INITMENU, MPFROMSHORT(IdOf(submenu)), MPFROMHWND(submenu)); });
 }
 
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {

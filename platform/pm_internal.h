@@ -13,6 +13,7 @@
 // repaints the widgets whose image changed.
 
 #include <QtWidgets/QWidget>
+
 #include <array>
 #include <atomic>
 #include <memory>

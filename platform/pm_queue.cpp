@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
+
 #include <deque>
 #include <thread>
 
@@ -188,8 +189,7 @@ MRESULT WinDispatchMsg(HAB, PQMSG msg) {
 
 BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (!started.load()) return FALSE;
-  if (hwnd != NULLHANDLE &&
-      (hwnd < FIRST_HWND || hwnd - FIRST_HWND >= MAX_WINDOWS || !alive[hwnd - FIRST_HWND].load()))
+  if (hwnd != NULLHANDLE && (hwnd < FIRST_HWND || hwnd - FIRST_HWND >= MAX_WINDOWS || !alive[hwnd - FIRST_HWND].load()))
     return FALSE;
   // The wake-up goes out under the queue's lock, so that WinTerminate cannot
   // delete its receiver in between.

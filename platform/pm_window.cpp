@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenuBar>
+
 #include <cstring>
 #include <map>
 
@@ -50,16 +51,11 @@ const ICONDEF* FindIcon(USHORT id) {
 
 // The colour of one character of an icon row, or false for a transparent pel.
 bool IconColour(char c, LONG* colour) {
-  if (c >= '0' && c <= '9')
-    *colour = c - '0';
-  else if (c >= 'A' && c <= 'F')
-    *colour = c - 'A' + 10;
-  else if (c == 'W')
-    *colour = CLR_WHITE;
-  else if (c == 'K')
-    *colour = CLR_BLACK;
-  else
-    return false;
+  if (c >= '0' && c <= '9') *colour = c - '0';
+  else if (c >= 'A' && c <= 'F') *colour = c - 'A' + 10;
+  else if (c == 'W') *colour = CLR_WHITE;
+  else if (c == 'K') *colour = CLR_BLACK;
+  else return false;
   return true;
 }
 
@@ -131,13 +127,11 @@ void SyncSize(Window& w) {
   HWND hwnd = w.hwnd;
   std::vector<HWND> children;
   for (Window* child : LiveWindows())
-    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client)
-      children.push_back(child->hwnd);
+    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
   for (HWND child : children)
     if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
-  WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
-             MPFROM2SHORT(USHORT(cx), USHORT(cy)));
+  WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
 }
 
 void Invalidate(Window& w, const RECTL* rect) {
@@ -180,8 +174,7 @@ void BringToFront(QWidget* top) {
 MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SYSCOMMAND:
-      if (SHORT1FROMMP(mp1) == SC_CLOSE)
-        return WinSendMsg(frame.client ? frame.client : frame.hwnd, WM_CLOSE, 0, 0);
+      if (SHORT1FROMMP(mp1) == SC_CLOSE) return WinSendMsg(frame.client ? frame.client : frame.hwnd, WM_CLOSE, 0, 0);
       return nullptr;
     case WM_COMMAND:
     case WM_CONTROL:
@@ -232,10 +225,8 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, PULONG createFlags, PCSZ clientC
   if (flags & FCF_ACCELTABLE) frame->accelerators = FindAccelerators(id);
   if (flags & FCF_ICON)
     if (const ICONDEF* icon = FindIcon(id)) frame->widget->setWindowIcon(MakeIcon(*icon));
-  if (flags & FCF_VERTSCROLL)
-    layout->addWidget(NewScrollBar(*frame, FID_VERTSCROLL, Qt::Vertical)->widget, 0, 1);
-  if (flags & FCF_HORZSCROLL)
-    layout->addWidget(NewScrollBar(*frame, FID_HORZSCROLL, Qt::Horizontal)->widget, 1, 0);
+  if (flags & FCF_VERTSCROLL) layout->addWidget(NewScrollBar(*frame, FID_VERTSCROLL, Qt::Vertical)->widget, 0, 1);
+  if (flags & FCF_HORZSCROLL) layout->addWidget(NewScrollBar(*frame, FID_HORZSCROLL, Qt::Horizontal)->widget, 1, 0);
 
   Window* w = NewClassWindow(classes[clientClass], frame->hwnd, frame->widget);
   w->owner = frame->hwnd;
@@ -398,9 +389,7 @@ constexpr HPOINTER POINTER_BASE = 0x7000;
 HPOINTER currentPointer = POINTER_BASE + SPTR_ARROW;
 }  // namespace
 
-HPOINTER WinQueryPointer(HWND desktop) {
-  return desktop == HWND_DESKTOP && OnWindowThread() ? currentPointer : 0;
-}
+HPOINTER WinQueryPointer(HWND desktop) { return desktop == HWND_DESKTOP && OnWindowThread() ? currentPointer : 0; }
 
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL) {
   if (desktop != HWND_DESKTOP || (id != SPTR_ARROW && id != SPTR_WAIT)) return NULLHANDLE;

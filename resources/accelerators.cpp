@@ -10,9 +10,17 @@ constexpr USHORT CTRL = AF_CHAR | AF_CONTROL;
 
 constexpr ACCELDEF ENTRIES[] = {
     // flags key  command
-    {CTRL, 'F', IDM_LIFE},   {CTRL, 'I', IDM_INIT},   {CTRL, 'A', IDM_ADD},   {CTRL, 'S', IDM_START},
-    {CTRL, 'T', IDM_STOP},   {CTRL, 'O', IDM_OPTION}, {CTRL, 'D', IDM_DELAY}, {CTRL, 'L', IDM_ENLARGE},
-    {CTRL, 'R', IDM_SHRINK}, {CTRL, 'Q', SC_CLOSE},   {CTRL, 'X', SC_CLOSE},
+    {CTRL,  'F', IDM_LIFE},
+    {CTRL,  'I', IDM_INIT},
+    {CTRL,  'A', IDM_ADD},
+    {CTRL,  'S', IDM_START},
+    {CTRL,  'T', IDM_STOP},
+    {CTRL,  'O', IDM_OPTION},
+    {CTRL,  'D', IDM_DELAY},
+    {CTRL,  'L', IDM_ENLARGE},
+    {CTRL,  'R', IDM_SHRINK},
+    {CTRL,  'Q', SC_CLOSE},
+    {CTRL,  'X', SC_CLOSE},
 };
 
 }  // namespace

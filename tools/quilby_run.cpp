@@ -85,16 +85,17 @@ bool ParseCount(const char* text, std::uint32_t& value) {
 // Returns -1 when the options are good, else the exit status.
 int ParseOptions(int argc, char** argv, Options& options) {
   enum { ROTATE = 256, HORIZ, VERT, OFFSET, CELLS, TIME, VERSION };
-  static const option longOptions[] = {{"generations", required_argument, nullptr, 'g'},
-                                       {"rotate", required_argument, nullptr, ROTATE},
-                                       {"horiz", no_argument, nullptr, HORIZ},
-                                       {"vert", no_argument, nullptr, VERT},
-                                       {"offset", required_argument, nullptr, OFFSET},
-                                       {"cells", no_argument, nullptr, CELLS},
-                                       {"time", no_argument, nullptr, TIME},
-                                       {"help", no_argument, nullptr, 'h'},
-                                       {"version", no_argument, nullptr, VERSION},
-                                       {nullptr, 0, nullptr, 0}};
+  static const option longOptions[] = {
+      {"generations", required_argument, nullptr, 'g'},
+      {"rotate", required_argument, nullptr, ROTATE},
+      {"horiz", no_argument, nullptr, HORIZ},
+      {"vert", no_argument, nullptr, VERT},
+      {"offset", required_argument, nullptr, OFFSET},
+      {"cells", no_argument, nullptr, CELLS},
+      {"time", no_argument, nullptr, TIME},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, VERSION},
+      {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (;;) {
     int option = getopt_long(argc, argv, ":g:h", longOptions, nullptr);
@@ -141,8 +142,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   if (optind == argc) return BadOption("no figure file given");
-  if (argc - optind > 1)
-    return BadOption(std::string("more than one figure file given: '") + argv[optind + 1] + "'");
+  if (argc - optind > 1) return BadOption(std::string("more than one figure file given: '") + argv[optind + 1] + "'");
   options.figure = argv[optind];
   return -1;
 }
@@ -248,8 +248,8 @@ int main(int argc, char** argv) {
   bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (options.time) {
     double rate = seconds > 0 ? done / seconds : 0;
-    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(done),
-                 seconds, rate);
+    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(done), seconds,
+                 rate);
   }
   FreeWorld();
   if (!written) return Fail("cannot write the output");

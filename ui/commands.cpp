@@ -25,7 +25,9 @@ std::uintptr_t ShowWaitPointer() {
   return static_cast<std::uintptr_t>(previous);
 }
 
-void RestorePointer(std::uintptr_t previous) { WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous)); }
+void RestorePointer(std::uintptr_t previous) {
+  WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous));
+}
 
 // ---------------------------------------------------------------- The menu
 
@@ -83,8 +85,8 @@ void SelectAndPlaceFigure(bool clear) {
   choice->cb = FIGURE_CHOICE_CB;
   choice->itemText = itemText.get();
 
-  ULONG result =
-      WinDlgBox(HWND_DESKTOP, hwndClient, SelectFigureDlgProc, NULLHANDLE, IDD_SELECT_FIGURE, choice.get());
+  ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, SelectFigureDlgProc, NULLHANDLE,
+                           IDD_SELECT_FIGURE, choice.get());
   if (result == 0) return;
 
   // A Start typed ahead may have arrived while the dialog was open, for its

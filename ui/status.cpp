@@ -72,19 +72,12 @@ std::string StatusLine(const StatusInfo& info) {
 
 MRESULT StatusWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE:
-      return CreateStatus(hwnd);
-    case UM_SETINFO:
-      return SetInfo(hwnd, mp1, mp2);
-    case WM_PAINT:
-      return PaintStatus(hwnd);
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(TRUE);
-    case WM_CLOSE:
-      return CloseStatus(hwnd, mp1, mp2);
-    case WM_DESTROY:
-      return DestroyStatus(hwnd, mp1, mp2);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return CreateStatus(hwnd);
+    case UM_SETINFO: return SetInfo(hwnd, mp1, mp2);
+    case WM_PAINT: return PaintStatus(hwnd);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
+    case WM_CLOSE: return CloseStatus(hwnd, mp1, mp2);
+    case WM_DESTROY: return DestroyStatus(hwnd, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -20,9 +20,7 @@ struct Draw {
 inline bool operator==(const CellSlot& a, const CellSlot& b) { return a.x == b.x && a.y == b.y; }
 
 inline void PrintTo(const CellSlot& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
-inline void PrintTo(const Draw& d, std::ostream* os) {
-  *os << "(" << d.x << ", " << d.y << ") in " << d.colour;
-}
+inline void PrintTo(const Draw& d, std::ostream* os) { *os << "(" << d.x << ", " << d.y << ") in " << d.colour; }
 
 constexpr std::int32_t FORE = 5;
 constexpr std::int32_t BACK = 7;

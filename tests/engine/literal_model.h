@@ -54,8 +54,7 @@ class LiteralModel {
   // Whether the engine's grid holds exactly the model's bytes.
   bool SameGrid() const {
     for (int y = 0; y < GRID_ROWS; ++y)
-      if (std::memcmp(grid_[y], world.banks[y / BANK_ROWS]->rows[y % BANK_ROWS], GRID_COLUMNS) != 0)
-        return false;
+      if (std::memcmp(grid_[y], world.banks[y / BANK_ROWS]->rows[y % BANK_ROWS], GRID_COLUMNS) != 0) return false;
     return true;
   }
 

@@ -47,32 +47,13 @@ TEST(Transforms, Table) {
   const TransformCase cases[] = {
       {"L turned once", L_SHAPE, [](Figure& f) { RotateFigure(f, 1); }, {{1, 3}, {2, 3}, {3, 3}, {3, 2}}},
       {"L turned twice", L_SHAPE, [](Figure& f) { RotateFigure(f, 2); }, {{3, 3}, {3, 2}, {3, 1}, {2, 1}}},
-      {"L turned three times",
-       L_SHAPE,
-       [](Figure& f) { RotateFigure(f, 3); },
-       {{3, 1}, {2, 1}, {1, 1}, {1, 2}}},
+      {"L turned three times", L_SHAPE, [](Figure& f) { RotateFigure(f, 3); }, {{3, 1}, {2, 1}, {1, 1}, {1, 2}}},
       {"L mirrored horizontally", L_SHAPE, Horiz, {{3, 1}, {3, 2}, {3, 3}, {2, 3}}},
       {"L mirrored vertically", L_SHAPE, Vert, {{1, 3}, {1, 2}, {1, 1}, {2, 1}}},
-      {"L both mirrors",
-       L_SHAPE,
-       [](Figure& f) {
-         Horiz(f);
-         Vert(f);
-       },
-       {{3, 3}, {3, 2}, {3, 1}, {2, 1}}},
-      {"L turned then mirrored",
-       L_SHAPE,
-       [](Figure& f) {
-         RotateFigure(f, 1);
-         Horiz(f);
-       },
+      {"L both mirrors", L_SHAPE, [](Figure& f) { Horiz(f); Vert(f); }, {{3, 3}, {3, 2}, {3, 1}, {2, 1}}},
+      {"L turned then mirrored", L_SHAPE, [](Figure& f) { RotateFigure(f, 1); Horiz(f); },
        {{3, 3}, {2, 3}, {1, 3}, {1, 2}}},
-      {"L mirrored then turned",
-       L_SHAPE,
-       [](Figure& f) {
-         Horiz(f);
-         RotateFigure(f, 1);
-       },
+      {"L mirrored then turned", L_SHAPE, [](Figure& f) { Horiz(f); RotateFigure(f, 1); },
        {{1, 1}, {2, 1}, {3, 1}, {3, 2}}},
       {"bar turned once", BAR, [](Figure& f) { RotateFigure(f, 1); }, {{1, 3}, {1, 2}, {1, 1}}},
       {"bar mirrored vertically", BAR, Vert, {{1, 3}, {2, 3}, {3, 3}}},
@@ -80,20 +61,8 @@ TEST(Transforms, Table) {
       {"negative turns", L_SHAPE, [](Figure& f) { RotateFigure(f, -1); }, L_SHAPE},
       {"four turns", L_SHAPE, [](Figure& f) { RotateFigure(f, 4); }, L_SHAPE},
       {"five turns", L_SHAPE, [](Figure& f) { RotateFigure(f, 5); }, {{1, 3}, {2, 3}, {3, 3}, {3, 2}}},
-      {"mirror twice", L_SHAPE,
-       [](Figure& f) {
-         Horiz(f);
-         Horiz(f);
-       },
-       L_SHAPE},
-      {"empty figure",
-       {},
-       [](Figure& f) {
-         RotateFigure(f, 3);
-         Horiz(f);
-         Vert(f);
-       },
-       {}},
+      {"mirror twice", L_SHAPE, [](Figure& f) { Horiz(f); Horiz(f); }, L_SHAPE},
+      {"empty figure", {}, [](Figure& f) { RotateFigure(f, 3); Horiz(f); Vert(f); }, {}},
   };
   for (const TransformCase& c : cases) {
     SCOPED_TRACE(c.name);

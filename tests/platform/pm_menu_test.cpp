@@ -46,8 +46,7 @@ class MenuTest : public LayerTest {
 // The client disables Start (103) whenever the File menu (100) opens.
 void DisableStartOnInit(HWND, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITMENU && SHORT1FROMMP(mp1) == 100)
-    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(103, TRUE),
-               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(103, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
@@ -84,12 +83,11 @@ TEST_F(MenuTest, SetItemAttrFindsItemsInSubmenusOnlyWhenAskedTo) {
     bool search;
     bool found;
   } cases[] = {
-      {bar, 112, true, true},     {bar, 112, false, false}, {bar, 120, false, true},
-      {option, 112, false, true}, {file, 112, true, false}, {bar, 999, true, false},
+      {bar, 112, true, true},     {bar, 112, false, false},  {bar, 120, false, true},
+      {option, 112, false, true}, {file, 112, true, false},  {bar, 999, true, false},
   };
   for (const Case& c : cases) {
-    MRESULT r = WinSendMsg(c.menu, MM_SETITEMATTR, MPFROM2SHORT(c.id, c.search),
-                           MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    MRESULT r = WinSendMsg(c.menu, MM_SETITEMATTR, MPFROM2SHORT(c.id, c.search), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
     EXPECT_EQ(LONGFROMMR(r) != 0, c.found) << c.id;
     WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(c.id, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   }

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RleCommentsBeforeNameFirstNameKept",
                  "#C made by hand\n#N First\n#N Second\nx = 1, y = 1\no!", PatternFormat::Rle, "First",
                  Cells{{0, 0}}},
-        ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n", PatternFormat::Plaintext,
-                 "Two dots", Cells{{0, 0}, {1, 2}}},
+        ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n",
+                 PatternFormat::Plaintext, "Two dots", Cells{{0, 0}, {1, 2}}},
         ReadCase{"PlaintextWithoutComments", ".O.\n..O\nOOO", PatternFormat::Plaintext, "", kGlider},
         ReadCase{"Life105TwoBlocksAndNegativeOrigin",
                  "#Life 1.05\n#D Glider and block\n#D second line\n#N\n#P -1 -1\n.*\n..*\n***\n"
@@ -72,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Cells{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {5, 0}, {6, 0}, {5, 1}, {6, 1}}},
         ReadCase{"Life105BarePAndRuleLine", "#Life 1.05\r\n#R 23/3\r\n#P\r\n.*.\r\n..*\r\n***\r\n",
                  PatternFormat::Life105, "", kGlider},
-        ReadCase{"Life106NegativesAndRepeats", "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n",
-                 PatternFormat::Life106, "", kGlider}),
+        ReadCase{"Life106NegativesAndRepeats",
+                 "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n", PatternFormat::Life106, "",
+                 kGlider}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
 
 // Coordinates matter within a format: Life 1.05 blocks land where #P says.
@@ -154,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 236th of row 4, whose run has its 'o' at column 19 of line 2.
         RefusalCase{"MoreThan1000Cells", "x = 255, y = 5\n255o$255o$255o$255o$2o!\n", 2, 19,
                     "more than 1000 live cells"},
-        RefusalCase{"PlaintextMoreThan1000Cells", Repeat(std::string(250, 'O') + "\n", 4) + "O.O\n", 5, 1,
-                    "more than 1000 live cells"},
+        RefusalCase{"PlaintextMoreThan1000Cells", Repeat(std::string(250, 'O') + "\n", 4) + "O.O\n", 5,
+                    1, "more than 1000 live cells"},
         RefusalCase{"WiderThan255", "x = 256, y = 1\no254bo!\n", 2, 6, "wider than 255"},
         RefusalCase{"TallerThan255", "x = 1, y = 256\no255$o!\n", 2, 6, "taller than 255"},
         RefusalCase{"Life106WiderThan255", "#Life 1.06\n-100 0\n155 0\n", 3, 1, "wider than 255"},
@@ -229,17 +230,14 @@ TEST_P(FigureDescriptionTest, FitsTheFigureList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FigureDescriptionTest,
-    testing::Values(DescriptionCase{"ShortNameKept", "Glider", "file", "Glider"},
-                    DescriptionCase{"CutTo30", "Gosper glider gun, the first known gun", "f",
-                                    "Gosper glider gun, the first k"},
-                    DescriptionCase{"FallbackWhenBlank", "  \t", "rpento", "rpento"},
-                    DescriptionCase{"ControlBytesBecomeBlanks",
-                                    "a\x1A"
-                                    "b\tc",
-                                    "f", "a b c"},
-                    // 29 ASCII characters and a two-byte letter: the letter does not fit.
-                    DescriptionCase{"NoHalfLetter", std::string(29, 'x') + "\xC3\xA9", "f",
-                                    std::string(29, 'x')}),
+    testing::Values(
+        DescriptionCase{"ShortNameKept", "Glider", "file", "Glider"},
+        DescriptionCase{"CutTo30", "Gosper glider gun, the first known gun", "f",
+                        "Gosper glider gun, the first k"},
+        DescriptionCase{"FallbackWhenBlank", "  \t", "rpento", "rpento"},
+        DescriptionCase{"ControlBytesBecomeBlanks", "a\x1A" "b\tc", "f", "a b c"},
+        // 29 ASCII characters and a two-byte letter: the letter does not fit.
+        DescriptionCase{"NoHalfLetter", std::string(29, 'x') + "\xC3\xA9", "f", std::string(29, 'x')}),
     [](const testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.label); });
 
 TEST(IsConwayRule, AcceptsTheWaysOfWritingB3S23Only) {

@@ -26,10 +26,10 @@ struct Button {
   LONG colour;
 };
 constexpr Button BUTTONS[] = {
-    {911, 1, "Black", CLR_BLACK},       {912, 2, "Yellow", CLR_YELLOW}, {913, 3, "Cyan", CLR_CYAN},
-    {914, 4, "Red", CLR_RED},           {915, 5, "White", CLR_WHITE},   {916, 6, "Grey", CLR_PALEGRAY},
-    {917, 7, "Black", CLR_BLACK},       {918, 8, "Yellow", CLR_YELLOW}, {919, 9, "Blue", CLR_BLUE},
-    {920, 10, "Magenta", CLR_DARKPINK}, {921, 11, "White", CLR_WHITE},  {922, 12, "Grey", CLR_DARKGRAY},
+    {911, 1, "Black", CLR_BLACK},   {912, 2, "Yellow", CLR_YELLOW}, {913, 3, "Cyan", CLR_CYAN},
+    {914, 4, "Red", CLR_RED},       {915, 5, "White", CLR_WHITE},   {916, 6, "Grey", CLR_PALEGRAY},
+    {917, 7, "Black", CLR_BLACK},   {918, 8, "Yellow", CLR_YELLOW}, {919, 9, "Blue", CLR_BLUE},
+    {920, 10, "Magenta", CLR_DARKPINK}, {921, 11, "White", CLR_WHITE}, {922, 12, "Grey", CLR_DARKGRAY},
 };
 bool IsFore(const Button& b) { return b.entry <= 6; }
 
@@ -78,8 +78,7 @@ TEST_F(ColourDialog, OpensWithTheCopysChoicesChecked) {
   struct Case {
     std::uint8_t fore, back;
   };
-  for (const Case& c :
-       {Case{DEFAULT_SETTINGS.foreIndex, DEFAULT_SETTINGS.backIndex}, Case{1, 12}, Case{6, 9}}) {
+  for (const Case& c : {Case{DEFAULT_SETTINGS.foreIndex, DEFAULT_SETTINGS.backIndex}, Case{1, 12}, Case{6, 9}}) {
     Open(c.fore, c.back);
     EXPECT_EQ(CheckedIn(true), COLOUR_BUTTON_BASE + c.fore);
     EXPECT_EQ(CheckedIn(false), COLOUR_BUTTON_BASE + c.back);
@@ -167,9 +166,9 @@ TEST_F(ColourCommandTest, OkSetsTheColoursFromTheTable) {
     LONG foreColour, backColour;
   };
   const Case cases[] = {
-      {912, 919, CLR_YELLOW, CLR_BLUE},  {916, 922, CLR_PALEGRAY, CLR_DARKGRAY},
-      {914, 920, CLR_RED, CLR_DARKPINK}, {911, 917, CLR_BLACK, CLR_BLACK},
-      {913, 921, CLR_CYAN, CLR_WHITE},   {915, 918, CLR_WHITE, CLR_YELLOW},
+      {912, 919, CLR_YELLOW, CLR_BLUE},     {916, 922, CLR_PALEGRAY, CLR_DARKGRAY},
+      {914, 920, CLR_RED, CLR_DARKPINK},    {911, 917, CLR_BLACK, CLR_BLACK},
+      {913, 921, CLR_CYAN, CLR_WHITE},      {915, 918, CLR_WHITE, CLR_YELLOW},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fore << " on " << c.back);
@@ -180,8 +179,7 @@ TEST_F(ColourCommandTest, OkSetsTheColoursFromTheTable) {
       PostClick(d, DID_OK);
     });
     ColourCommand();
-    EXPECT_EQ(settings,
-              (Settings{SETTINGS_SIZE, 55, 0, std::uint8_t(c.fore - 910), std::uint8_t(c.back - 910)}));
+    EXPECT_EQ(settings, (Settings{SETTINGS_SIZE, 55, 0, std::uint8_t(c.fore - 910), std::uint8_t(c.back - 910)}));
     EXPECT_EQ(foreColour.load(), c.foreColour);
     EXPECT_EQ(backColour.load(), c.backColour);
   }

@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <ostream>
 #include <set>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,9 +81,7 @@ std::function<void(HWND)> Choose(SHORT index, const char* x = nullptr, const cha
 }
 
 std::function<void(HWND)> CancelDialog() {
-  return [](HWND dialog) {
-    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-  };
+  return [](HWND dialog) { WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); };
 }
 
 Cells CurrentCells() {
@@ -114,6 +112,7 @@ std::vector<std::pair<int, int>> OverflowingWorld() {
   }
   return cells;
 }
+
 
 // ---------------------------------------------------------------- Fixture
 
@@ -150,8 +149,7 @@ class CommandsTest : public testing::Test {
   }
 
   bool Disabled(USHORT id) {
-    return (SHORT1FROMMR(
-                WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) &
+    return (SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) &
             MIA_DISABLED) != 0;
   }
 

@@ -25,10 +25,12 @@ bool AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
   const std::int64_t minY = first ? y : std::min(pattern.minY, y);
   const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
   if (maxX - minX + 1 > MAX_PATTERN_SIDE) {
-    return Fail(error, line, column, "pattern wider than " + std::to_string(MAX_PATTERN_SIDE) + " columns");
+    return Fail(error, line, column,
+                "pattern wider than " + std::to_string(MAX_PATTERN_SIDE) + " columns");
   }
   if (maxY - minY + 1 > MAX_PATTERN_SIDE) {
-    return Fail(error, line, column, "pattern taller than " + std::to_string(MAX_PATTERN_SIDE) + " rows");
+    return Fail(error, line, column,
+                "pattern taller than " + std::to_string(MAX_PATTERN_SIDE) + " rows");
   }
   pattern.cells.insert({x, y});
   pattern.minX = minX;

@@ -29,7 +29,7 @@ struct ReadError {
 };
 
 struct Pattern {
-  std::string name;                                       // empty when the file names nothing
+  std::string name;                           // empty when the file names nothing
   std::set<std::pair<std::int64_t, std::int64_t>> cells;  // (x, y), each once
   std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // bounding box; empty when maxX < minX
 };
@@ -38,7 +38,8 @@ struct Pattern {
 // is already there. Refuses (false, error filled) when the pattern would then
 // hold more than MAX_FIGURE_CELLS cells or span more than MAX_PATTERN_SIDE
 // columns or rows.
-bool AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column, ReadError& error);
+bool AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
+                    ReadError& error);
 
 // Fills error and returns false, so that a reader can write
 // `return Fail(error, line, column, "...")`.

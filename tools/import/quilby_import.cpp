@@ -191,9 +191,8 @@ int ConvertInPlace(const std::string& path) {
   if (!ReadInput(path, text)) return 1;
   const PatternFormat format = SniffFormat(text);
   if (format != PatternFormat::Life105 && format != PatternFormat::Life106) {
-    const std::string found = format == PatternFormat::Unknown
-                                  ? "in no known format"
-                                  : std::string("a ") + FormatName(format) + " file";
+    const std::string found =
+        format == PatternFormat::Unknown ? "in no known format" : std::string("a ") + FormatName(format) + " file";
     Complain(path, "is " + found + ", not Life 1.05 or 1.06; left as it is");
     return 1;
   }
@@ -235,13 +234,13 @@ int Check(const std::string& folder) {
     if (format == PatternFormat::Figure) continue;
     ++foreign;
     if (format == PatternFormat::Life105 || format == PatternFormat::Life106) {
-      std::cout << name << ": " << FormatName(format) << "; convert it with: quilby-import --in-place "
-                << ShellWord(path) << "\n";
+      std::cout << name << ": " << FormatName(format)
+                << "; convert it with: quilby-import --in-place " << ShellWord(path) << "\n";
     } else if (format == PatternFormat::Unknown) {
       std::cout << name << ": not a QUILBY figure (no \"BEGIN\" line); the program shows it empty\n";
     } else {
-      std::cout << name << ": " << FormatName(format) << "; import it with: quilby-import " << ShellWord(path)
-                << " NEW.lif\n";
+      std::cout << name << ": " << FormatName(format)
+                << "; import it with: quilby-import " << ShellWord(path) << " NEW.lif\n";
     }
   }
   std::cout << foreign << " of " << names.size() << " .lif files in " << folder
@@ -255,25 +254,19 @@ int main(int argc, char** argv) {
   enum Mode { Convert, InPlace, CheckFolder } mode = Convert;
   bool force = false;
   std::string folder;
-  static const option longOptions[] = {
-      {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, 'V'},
-      {"force", no_argument, nullptr, 'f'},       {"in-place", no_argument, nullptr, 'i'},
-      {"check", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                       {"version", no_argument, nullptr, 'V'},
+                                       {"force", no_argument, nullptr, 'f'},
+                                       {"in-place", no_argument, nullptr, 'i'},
+                                       {"check", required_argument, nullptr, 'c'},
+                                       {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
     switch (option) {
-      case 'h':
-        std::cout << USAGE;
-        return 0;
-      case 'V':
-        std::cout << VERSION << "\n";
-        return 0;
-      case 'f':
-        force = true;
-        break;
-      case 'i':
-        mode = InPlace;
-        break;
+      case 'h': std::cout << USAGE; return 0;
+      case 'V': std::cout << VERSION << "\n"; return 0;
+      case 'f': force = true; break;
+      case 'i': mode = InPlace; break;
       case 'c':
         mode = CheckFolder;
         folder = optarg;

@@ -19,7 +19,8 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
         haveDescription = true;
       } else if (tag == 'R' && !IsConwayRule(line.substr(2))) {
         return Fail(error, lineNumber, indent + 3,
-                    "rule " + std::string(TrimBlanks(line.substr(2))) + " is not Conway's Life (23/3)");
+                    "rule " + std::string(TrimBlanks(line.substr(2))) +
+                        " is not Conway's Life (23/3)");
       } else if (tag == 'P') {
         std::size_t pos = 2;
         const std::string_view rest = line;
@@ -44,8 +45,8 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
     for (std::size_t i = 0; i < line.size(); ++i) {
       const int column = indent + static_cast<int>(i) + 1;
       if (line[i] == '*') {
-        if (!AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber, column,
-                            error)) {
+        if (!AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber,
+                            column, error)) {
           return false;
         }
       } else if (line[i] != '.') {

@@ -2,18 +2,12 @@
 
 const char* FormatName(PatternFormat format) {
   switch (format) {
-    case PatternFormat::Rle:
-      return "RLE";
-    case PatternFormat::Plaintext:
-      return "plaintext";
-    case PatternFormat::Life105:
-      return "Life 1.05";
-    case PatternFormat::Life106:
-      return "Life 1.06";
-    case PatternFormat::Figure:
-      return "QUILBY figure";
-    case PatternFormat::Unknown:
-      break;
+    case PatternFormat::Rle: return "RLE";
+    case PatternFormat::Plaintext: return "plaintext";
+    case PatternFormat::Life105: return "Life 1.05";
+    case PatternFormat::Life106: return "Life 1.06";
+    case PatternFormat::Figure: return "QUILBY figure";
+    case PatternFormat::Unknown: break;
   }
   return "unknown";
 }
@@ -63,18 +57,14 @@ PatternFormat SniffFormat(std::string_view text) {
 bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, PatternFormat& format) {
   format = SniffFormat(text);
   switch (format) {
-    case PatternFormat::Rle:
-      return ReadRle(text, pattern, error);
-    case PatternFormat::Plaintext:
-      return ReadPlaintext(text, pattern, error);
-    case PatternFormat::Life105:
-      return ReadLife105(text, pattern, error);
-    case PatternFormat::Life106:
-      return ReadLife106(text, pattern, error);
+    case PatternFormat::Rle: return ReadRle(text, pattern, error);
+    case PatternFormat::Plaintext: return ReadPlaintext(text, pattern, error);
+    case PatternFormat::Life105: return ReadLife105(text, pattern, error);
+    case PatternFormat::Life106: return ReadLife106(text, pattern, error);
     case PatternFormat::Figure:
       return Fail(error, 0, 0, "this is already a QUILBY figure; there is nothing to import");
-    case PatternFormat::Unknown:
-      break;
+    case PatternFormat::Unknown: break;
   }
-  return Fail(error, 1, 1, "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
+  return Fail(error, 1, 1,
+              "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
 }

@@ -28,23 +28,12 @@ void InitDelayDialog(HWND dialog, Settings* copy) {
 void StepDelay(HWND dialog, Settings& copy, USHORT command, SHORT position) {
   int v = copy.delay;
   switch (command) {
-    case SB_LINELEFT:
-      v -= 1;
-      break;
-    case SB_LINERIGHT:
-      v += 1;
-      break;
-    case SB_PAGELEFT:
-      v -= PAGE_STEP;
-      break;
-    case SB_PAGERIGHT:
-      v += PAGE_STEP;
-      break;
-    case SB_SLIDERPOSITION:
-      v = position;
-      break;
-    default:
-      break;  // dragging and the end of a scroll change nothing
+    case SB_LINELEFT: v -= 1; break;
+    case SB_LINERIGHT: v += 1; break;
+    case SB_PAGELEFT: v -= PAGE_STEP; break;
+    case SB_PAGERIGHT: v += PAGE_STEP; break;
+    case SB_SLIDERPOSITION: v = position; break;
+    default: break;  // dragging and the end of a scroll change nothing
   }
   v = std::clamp<int>(v, MIN_DELAY, MAX_DELAY);
   if (v == copy.delay) return;

@@ -28,7 +28,8 @@ void FillFigureList(HWND dialog) {
     std::string item(Text(entry.fileName));
     item += ' ';
     item += Text(entry.description);
-    WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
+    WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+                      MPFROMP(item.c_str()));
   }
 }
 
@@ -84,8 +85,8 @@ void ShowFigureDefaults(HWND dialog, FigureChoice& choice) {
 void AcceptFigureChoice(HWND dialog, FigureChoice& choice) {
   const USHORT index = SelectedItem(dialog);
   if (index == LIT_NONE) return;
-  WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, ITEM_TEXT_SIZE),
-                    MPFROMP(choice.itemText));
+  WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT,
+                    MPFROM2SHORT(index, ITEM_TEXT_SIZE), MPFROMP(choice.itemText));
   // Both fields are read, so that a good one is stored even when the other is not.
   const bool okX = ReadOffsetField(dialog, IDC_OFFSET_X, choice.offsetX);
   const bool okY = ReadOffsetField(dialog, IDC_OFFSET_Y, choice.offsetY);
