@@ -20,4 +20,6 @@ constexpr DLGITEMDEF ITEMS[] = {
 
 }  // namespace
 
+// clang-format off
 const DLGTEMPLATEDEF aboutDialog = {IDD_ABOUT, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -25,4 +25,6 @@ constexpr ACCELDEF ENTRIES[] = {
 
 }  // namespace
 
+// clang-format off
 const ACCELTABLEDEF mainAccelerators = {ID_MAIN_WINDOW, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]};
+// clang-format on

@@ -35,4 +35,6 @@ constexpr DLGITEMDEF ITEMS[] = {
 
 }  // namespace
 
+// clang-format off
 const DLGTEMPLATEDEF colourDialog = {IDD_COLOUR, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -22,4 +22,6 @@ constexpr DLGITEMDEF ITEMS[] = {
 
 }  // namespace
 
+// clang-format off
 const DLGTEMPLATEDEF delayDialog = {IDD_DELAY, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

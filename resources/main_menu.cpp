@@ -24,4 +24,6 @@ constexpr MENUITEMDEF ITEMS[] = {
 
 }  // namespace
 
+// clang-format off
 const MENUDEF mainMenu = {ID_MAIN_WINDOW, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -9,6 +9,7 @@
 
 namespace {
 
+// clang-format off
 const MENUDEF MENUS[] = {mainMenu};
 const ACCELTABLEDEF ACCEL_TABLES[] = {mainAccelerators};
 const DLGTEMPLATEDEF DIALOGS[] = {selectFigureDialog, delayDialog, colourDialog, aboutDialog};
@@ -23,3 +24,4 @@ constexpr USHORT CountOf(const T (&)[N]) {
 
 const RESOURCES programResources = {MENUS,   CountOf(MENUS),   ACCEL_TABLES, CountOf(ACCEL_TABLES),
                                     DIALOGS, CountOf(DIALOGS), ICONS,        CountOf(ICONS)};
+// clang-format on

@@ -37,4 +37,6 @@ constexpr DLGITEMDEF ITEMS[] = {
 
 }  // namespace
 
+// clang-format off
 const DLGTEMPLATEDEF selectFigureDialog = {IDD_SELECT_FIGURE, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on
