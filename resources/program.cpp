@@ -7,9 +7,9 @@
 // The records are constant data of their own files, so these copies are made
 // before main runs and before anything reads them.
 
+// clang-format off
 namespace {
 
-// clang-format off
 const MENUDEF MENUS[] = {mainMenu};
 const ACCELTABLEDEF ACCEL_TABLES[] = {mainAccelerators};
 const DLGTEMPLATEDEF DIALOGS[] = {selectFigureDialog, delayDialog, colourDialog, aboutDialog};
