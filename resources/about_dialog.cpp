@@ -2,6 +2,7 @@
 
 // Five lines of text, each as wide as the box and centred in it, and OK.
 
+// clang-format off
 namespace {
 
 constexpr ULONG FRAME = FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
@@ -21,3 +22,4 @@ constexpr DLGITEMDEF ITEMS[] = {
 }  // namespace
 
 const DLGTEMPLATEDEF aboutDialog = {IDD_ABOUT, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

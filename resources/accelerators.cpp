@@ -4,6 +4,7 @@
 // Ctrl+F and Ctrl+O give the submenu identifiers, which do nothing; Ctrl+Q and
 // Ctrl+X give SC_CLOSE, the Quit item's command, and so close the frame.
 
+// clang-format off
 namespace {
 
 constexpr USHORT CTRL = AF_CHAR | AF_CONTROL;
@@ -26,3 +27,4 @@ constexpr ACCELDEF ENTRIES[] = {
 }  // namespace
 
 const ACCELTABLEDEF mainAccelerators = {ID_MAIN_WINDOW, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]};
+// clang-format on

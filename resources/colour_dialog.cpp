@@ -4,6 +4,7 @@
 // after it is the group's tab stop. The buttons are placed in two columns, so
 // their order here is not the order of colourTable.
 
+// clang-format off
 namespace {
 
 constexpr ULONG FRAME = FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
@@ -36,3 +37,4 @@ constexpr DLGITEMDEF ITEMS[] = {
 }  // namespace
 
 const DLGTEMPLATEDEF colourDialog = {IDD_COLOUR, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -4,6 +4,7 @@
 // it. The slider is no tab stop; the keyboard reaches it with the arrow keys
 // from the value field, which shares its group.
 
+// clang-format off
 namespace {
 
 constexpr ULONG FRAME = FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
@@ -23,3 +24,4 @@ constexpr DLGITEMDEF ITEMS[] = {
 }  // namespace
 
 const DLGTEMPLATEDEF delayDialog = {IDD_DELAY, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -3,6 +3,7 @@
 // A glider, white on black, the figure every Life player knows; it heads down
 // and to the right, as the figure does on the screen.
 
+// clang-format off
 const ICONDEF frameIcon = {
     ID_MAIN_WINDOW,
     {
@@ -40,3 +41,4 @@ const ICONDEF frameIcon = {
      ".888888888888888888888888888888.",
     },
 };
+// clang-format on

@@ -4,6 +4,7 @@
 // each time their submenu opens. Quit is a system command: choosing it closes
 // the frame rather than sending WM_COMMAND to the client.
 
+// clang-format off
 namespace {
 
 constexpr MENUITEMDEF ITEMS[] = {
@@ -25,3 +26,4 @@ constexpr MENUITEMDEF ITEMS[] = {
 }  // namespace
 
 const MENUDEF mainMenu = {ID_MAIN_WINDOW, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on

@@ -7,6 +7,7 @@
 // The records are constant data of their own files, so these copies are made
 // before main runs and before anything reads them.
 
+// clang-format off
 namespace {
 
 const MENUDEF MENUS[] = {mainMenu};
@@ -23,3 +24,4 @@ constexpr USHORT CountOf(const T (&)[N]) {
 
 const RESOURCES programResources = {MENUS,   CountOf(MENUS),   ACCEL_TABLES, CountOf(ACCEL_TABLES),
                                     DIALOGS, CountOf(DIALOGS), ICONS,        CountOf(ICONS)};
+// clang-format on

@@ -3,6 +3,7 @@
 // The list on the left; rotation, mirror and offset in three boxes on the
 // right. The dialog has no title bar: the static text at its top names it.
 
+// clang-format off
 namespace {
 
 constexpr ULONG FRAME = FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
@@ -38,3 +39,4 @@ constexpr DLGITEMDEF ITEMS[] = {
 }  // namespace
 
 const DLGTEMPLATEDEF selectFigureDialog = {IDD_SELECT_FIGURE, ITEMS, sizeof ITEMS / sizeof ITEMS[0]};
+// clang-format on
