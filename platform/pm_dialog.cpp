@@ -296,8 +296,12 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   d->widget = MakeDialogWidget(hwnd, OwnerWidget(owner));
   d->text = frameDef.text ? frameDef.text : "";
   d->widget->setWindowTitle(QString::fromLatin1(d->text.c_str()));
+  // The average width is measured over the letters: the font's own figure
+  // for it is a rounded weighted mean that comes out narrower than its text,
+  // and labels sized in dialog units would be cut.
   QFontMetrics metrics(d->widget->font());
-  d->cxUnit = metrics.averageCharWidth() / 4.0;
+  static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  d->cxUnit = metrics.horizontalAdvance(letters) / double(letters.size()) / 4.0;
   d->cyUnit = metrics.height() / 8.0;
 
   int cx = Pels(frameDef.cx, d->cxUnit), cy = Pels(frameDef.cy, d->cyUnit);

@@ -283,6 +283,17 @@ QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget*
   return new ScrollBarWidget(control, orientation, parent);
 }
 
+// Radio buttons and check boxes answer a click anywhere in their rectangle,
+// as the template lays them out, not only on the mark and the label.
+template <typename Button>
+class WholeRectButton : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
   QString text = QString::fromLatin1(item.text ? item.text : "");
   ULONG kind = item.style & 0x000F;
@@ -296,8 +307,9 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
         return b;
       } else {
         QAbstractButton* b = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
-                                 ? static_cast<QAbstractButton*>(new QRadioButton(QtMenuText(item.text), parent))
-                                 : new QCheckBox(QtMenuText(item.text), parent);
+                                 ? static_cast<QAbstractButton*>(
+                                       new WholeRectButton<QRadioButton>(QtMenuText(item.text), parent))
+                                 : new WholeRectButton<QCheckBox>(QtMenuText(item.text), parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QAbstractButton::clicked, [hwnd] { Notify(hwnd, BN_CLICKED); });
         return b;

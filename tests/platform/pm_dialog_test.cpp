@@ -73,7 +73,10 @@ TEST_F(DialogTest, TemplateBecomesWidgetsAtTheirPlacesInDialogUnits) {
   QFont font = pm::Find(dialog)->widget->font();
   ASSERT_FALSE(QFontInfo(font).family().isEmpty());
   QFontMetrics metrics(font);
-  double cxUnit = metrics.averageCharWidth() / 4.0, cyUnit = metrics.height() / 8.0;
+  // A quarter of the letters' average width across, an eighth of the height up.
+  const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  double cxUnit = metrics.horizontalAdvance(letters) / double(letters.size()) / 4.0;
+  double cyUnit = metrics.height() / 8.0;
   ASSERT_GT(cxUnit, 1.0);
   auto pels = [](double units, double unit) { return LONG(std::lround(units * unit)); };
   for (size_t i = 1; i < std::size(DIALOG_ITEMS); ++i) {
@@ -108,6 +111,15 @@ TEST_F(DialogTest, CheckBoxClicksToggleTheMarkAndNotify) {
   Send(ID_CHECK, BM_SETCHECK, MPFROMSHORT(1));
   EXPECT_EQ(SHORT1FROMMR(Send(ID_CHECK, BM_QUERYCHECK)), 1);
   EXPECT_TRUE(Notifications().empty());
+}
+
+TEST_F(DialogTest, ButtonsAnswerAClickAnywhereInTheirRectangle) {
+  for (USHORT id : {ID_CHECK, ID_RADIO_D}) {
+    QWidget* w = Widget(id);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() / 2));
+    EXPECT_EQ(SHORT1FROMMR(Send(id, BM_QUERYCHECK)), 1) << id;
+  }
+  EXPECT_EQ(Notifications(), (Notes{{ID_CHECK, BN_CLICKED}, {ID_RADIO_D, BN_CLICKED}}));
 }
 
 TEST_F(DialogTest, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
