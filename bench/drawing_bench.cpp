@@ -5,8 +5,8 @@
 // nothing drawn, as quilby-run runs it. While the window runs, a second thread
 // posts a probe message to the client every 2 ms; the time from the post to
 // the moment the window thread takes the message from its queue is the
-// latency the user would feel. A third run hands every birth and death to a
-// DrawCell that only counts them, which separates the step's own cost of
+// latency the user would feel. Two more runs hand every birth and death to an
+// output that only counts them, which separates the step's own cost of
 // drawing from the cost of setting the pels.
 
 #include <benchmark/benchmark.h>
@@ -133,7 +133,7 @@ BENCHMARK(BM_AcornInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 void BM_AcornHeadless(benchmark::State& state) {
   if (world.banks[0] == nullptr) AllocateWorld();
   const EngineOutput kept = engineOutput;
-  engineOutput = EngineOutput{nullptr, nullptr, nullptr};
+  engineOutput = EngineOutput{nullptr, nullptr, nullptr, nullptr};
   std::uint64_t generations = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -147,15 +147,17 @@ void BM_AcornHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_AcornHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same generations with every birth and death handed to a DrawCell that
-// only counts: what the step costs with drawing on, before any pel is set.
+// The same generations with every birth and death handed to an output that
+// only counts them: what the step costs with drawing on, before any pel is
+// set, once a call per draw (DrawCell) and once a call per step (DrawCells).
 std::uint64_t drawsCounted = 0;
 void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) { ++drawsCounted; }
+void CountDraws(const CellDraw*, std::uint32_t count) { drawsCounted += count; }
 
-void BM_AcornCountingDraws(benchmark::State& state) {
+void RunCounting(benchmark::State& state, EngineOutput counting) {
   if (world.banks[0] == nullptr) AllocateWorld();
   const EngineOutput kept = engineOutput;
-  engineOutput = EngineOutput{CountDraw, nullptr, nullptr};
+  engineOutput = counting;
   std::uint64_t generations = 0;
   drawsCounted = 0;
   for (auto _ : state) {
@@ -169,6 +171,11 @@ void BM_AcornCountingDraws(benchmark::State& state) {
   state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
   state.counters["draws/generation"] = static_cast<double>(drawsCounted) / static_cast<double>(generations);
 }
+
+void BM_AcornCountingDraws(benchmark::State& state) { RunCounting(state, {CountDraw, nullptr, nullptr, nullptr}); }
 BENCHMARK(BM_AcornCountingDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_AcornCountingBatches(benchmark::State& state) { RunCounting(state, {nullptr, nullptr, nullptr, CountDraws}); }
+BENCHMARK(BM_AcornCountingBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

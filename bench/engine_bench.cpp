@@ -89,7 +89,7 @@ void Step(benchmark::State& state, bool draw) {
   const Pattern& pattern = Patterns(static_cast<int>(state.range(0)));
   state.SetLabel(pattern.name);
   AllocateWorld();
-  engineOutput = {draw ? NoDraw : nullptr, nullptr, nullptr};
+  engineOutput = {draw ? NoDraw : nullptr, nullptr, nullptr, nullptr};
   double cells = 0;
   for (auto _ : state) {
     Place(pattern.cells);
@@ -154,7 +154,7 @@ void Floor(benchmark::State& state) {
   const Pattern& pattern = Patterns(static_cast<int>(state.range(0)));
   state.SetLabel(pattern.name);
   AllocateWorld();
-  engineOutput = {nullptr, nullptr, nullptr};
+  engineOutput = {nullptr, nullptr, nullptr, nullptr};
   // The lists the step goes through, recorded once.
   std::vector<std::vector<CellSlot>> lists;
   Place(pattern.cells);

@@ -36,6 +36,16 @@
 // Most blocks lie far from that limit. Their nine cells are decided without a
 // branch: each cell is written to the next free slot, and the slot is kept
 // only when the cell lives on.
+//
+// Draws are gathered the same way: each decided cell is written to the next
+// entry of drawnMarks, which is kept only for a birth or a death, and the pass
+// hands the entries over when it ends. An entry is just the cell, the value
+// its slot gets, so gathering costs one more store per cell; the colour is
+// read off the grid at the end, where a birth has left CELL_LIVE and a death
+// CELL_MARKER, and no later visit in the pass changes either. A call per draw in the middle of the
+// pass would cost a branch that the processor cannot foresee and would keep
+// the pass's state out of registers; the screen shows the drawing surface at
+// most some sixty times a second, so nobody sees the difference.
 
 #include <bit>
 #include <cstring>
@@ -43,7 +53,7 @@
 #include "engine/step.h"
 #include "engine/world.h"
 
-EngineOutput engineOutput = {nullptr, nullptr, nullptr};
+EngineOutput engineOutput = {nullptr, nullptr, nullptr, nullptr};
 // The front end sets the start-up colours; the engine only reads them.
 std::atomic<std::int32_t> foreColour{0};
 std::atomic<std::int32_t> backColour{0};
@@ -192,10 +202,13 @@ constexpr Decision Decide(unsigned b) {
   return UNCHANGED_DEAD;
 }
 
-// The decision on a byte and the byte it leaves behind.
+// The decision on a byte, the byte it leaves behind, and the two bits of the
+// decision that the branch-free path adds to its counts.
 struct Outcome {
   std::uint8_t next;
   Decision decision;
+  std::uint8_t enters;  // 1 when the cell enters the new list
+  std::uint8_t drawn;   // 1 for a birth or a death
 };
 
 struct OutcomeTable {
@@ -204,7 +217,8 @@ struct OutcomeTable {
     for (unsigned b = 0; b < 256; ++b) {
       const Decision d = Decide(b);
       const unsigned next = d == UNCHANGED_DEAD ? b & (CELL_LIVE | CELL_MARKER) : d == DEATH ? CELL_MARKER : CELL_LIVE;
-      entry[b] = {static_cast<std::uint8_t>(next), d};
+      entry[b] = {static_cast<std::uint8_t>(next), d, static_cast<std::uint8_t>(d & ENTERS_LIST),
+                  static_cast<std::uint8_t>((d & DRAWN) != 0)};
     }
   }
 };
@@ -213,6 +227,12 @@ constexpr OutcomeTable OUTCOMES;
 // ------------------------------------------------------------ Resolution pass
 
 CellSlot pendingCells[MAX_CELLS + 1];
+
+// A pass draws each cell at most once: a death of a current cell or a birth
+// of a next one. One more entry takes the write of a cell that is not drawn.
+constexpr std::size_t MAX_DRAWS = 2 * MAX_CELLS;
+CellSlot drawnMarks[MAX_DRAWS + 1];
+CellDraw drawnCells[MAX_DRAWS];
 
 // The state of one resolution pass. The new list grows by step (-1 or +1)
 // from newIndex; guard is the last slot it may take without reaching a
@@ -223,9 +243,10 @@ struct Pass {
   int guard;
   bool moved;
   bool overflowed;
+  bool drawing;
   const CellSlot* source;
   GridBank* const* banks;
-  void (*draw)(std::uint16_t, std::uint16_t, std::int32_t);
+  std::uint32_t drawCount;  // the entries of drawnMarks taken
 };
 
 Pass pass;
@@ -255,7 +276,7 @@ template <int STEP, bool DRAW>
     return true;
   }
   if (decision == DEATH) {
-    if (DRAW) p.draw(x, y, backColour.load(std::memory_order_relaxed));
+    if (DRAW) drawnMarks[p.drawCount++] = {x, y};
     *at = CELL_MARKER;
     return true;
   }
@@ -265,7 +286,7 @@ template <int STEP, bool DRAW>
   }
   world.slots[index] = {x, y};
   p.newIndex = index;
-  if (DRAW && decision == BIRTH) p.draw(x, y, foreColour.load(std::memory_order_relaxed));
+  if (DRAW && decision == BIRTH) drawnMarks[p.drawCount++] = {x, y};
   *at = CELL_LIVE;
   return true;
 }
@@ -277,11 +298,12 @@ template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
   const Outcome outcome = OUTCOMES.entry[*at];
   world.slots[p.newIndex + STEP] = {x, y};
-  if (DRAW && (outcome.decision & DRAWN) != 0) {
-    p.draw(x, y, (outcome.decision == BIRTH ? foreColour : backColour).load(std::memory_order_relaxed));
+  if (DRAW) {
+    drawnMarks[p.drawCount] = {x, y};
+    p.drawCount += outcome.drawn;
   }
   *at = outcome.next;
-  p.newIndex += STEP * (outcome.decision & ENTERS_LIST);
+  p.newIndex += STEP * outcome.enters;
 }
 
 template <int STEP, bool DRAW>
@@ -340,13 +362,33 @@ bool ResolveAll(Pass& shared) {
 
 template <int STEP>
 bool ResolveAll(Pass& p) {
-  return p.draw != nullptr ? ResolveAll<STEP, true>(p) : ResolveAll<STEP, false>(p);
+  return p.drawing ? ResolveAll<STEP, true>(p) : ResolveAll<STEP, false>(p);
+}
+
+// Gives the draws gathered so far to the front end, in the order decided.
+void HandOverDraws(Pass& p) {
+  const std::uint32_t count = p.drawCount;
+  p.drawCount = 0;
+  if (count == 0) return;
+  const std::int32_t colours[2] = {backColour.load(std::memory_order_relaxed),
+                                   foreColour.load(std::memory_order_relaxed)};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const CellSlot cell = drawnMarks[i];
+    const bool born = (RowsAround(p.banks, cell.x, cell.y).here[0] & CELL_LIVE) != 0;
+    drawnCells[i] = {cell.x, cell.y, colours[born]};
+  }
+  if (engineOutput.DrawCells != nullptr) {
+    engineOutput.DrawCells(drawnCells, count);
+  } else if (engineOutput.DrawCell != nullptr) {
+    for (std::uint32_t i = 0; i < count; ++i) engineOutput.DrawCell(drawnCells[i].x, drawnCells[i].y, drawnCells[i].colour);
+  }
 }
 
 template <typename Piece>
 void ResolvePiece(Pass& p, Piece piece) {
   if (p.overflowed) return;
-  const bool fits = p.draw != nullptr ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
+  const bool fits = p.drawing ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
+  HandOverDraws(p);
   if (!fits) p.overflowed = true;
 }
 
@@ -363,7 +405,8 @@ namespace {
 // The resolution pass without the marking of the border.
 void ResolveAfterBorder() {
   pass.banks = world.banks;
-  pass.draw = engineOutput.DrawCell;
+  pass.drawing = engineOutput.DrawCell != nullptr || engineOutput.DrawCells != nullptr;
+  pass.drawCount = 0;
   pass.source = world.slots;
   pass.moved = false;
   pass.overflowed = false;
@@ -380,6 +423,7 @@ void ResolveAfterBorder() {
     if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
   }
   pass.overflowed = !fits;
+  HandOverDraws(pass);
   if (!fits) {
     if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
     world.lowCount = 0;

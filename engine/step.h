@@ -12,20 +12,30 @@
 #include <atomic>
 #include <cstdint>
 
+// One birth or death to draw: the cell and its colour.
+struct CellDraw {
+  std::uint16_t x;
+  std::uint16_t y;
+  std::int32_t colour;
+};
+
 // What the engine calls on the world outside it. The front end, the headless
-// runner and the tests each supply one. DrawCell may be null: nothing is then
-// drawn, at no cost to the step.
+// runner and the tests each supply one. When DrawCells is set, a step hands
+// its draws over in one call; otherwise it calls DrawCell once per draw. With
+// both null nothing is drawn, at no cost to the step.
 struct EngineOutput {
   void (*DrawCell)(std::uint16_t x, std::uint16_t y, std::int32_t colour);
   void (*PostOverflow)();
   void (*PostStatus)(std::uint32_t count, std::uint32_t generation);
+  void (*DrawCells)(const CellDraw* draws, std::uint32_t count);
 };
 
 // The output in use; all members null until the owner of the engine sets it.
 extern EngineOutput engineOutput;
 
 // The cell and background colours, owned by the front end and read by the
-// engine at each draw; atomic so the compute thread never sees half a store.
+// engine once per resolution pass; atomic so the compute thread never sees
+// half a store.
 extern std::atomic<std::int32_t> foreColour;
 extern std::atomic<std::int32_t> backColour;
 
@@ -33,9 +43,11 @@ extern std::atomic<std::int32_t> backColour;
 // then generation + 1; the world afterwards is exactly what CountNeighbours,
 // ResolveGeneration and the increment give (the counting here marks the live
 // bytes as it goes, see step.cpp). Births are drawn in foreColour and deaths
-// in backColour in the order they are decided. When the next generation needs
-// more than MAX_CELLS slots, PostOverflow is called once, the step ends at
-// once and both lists are left empty.
+// in backColour in the order they are decided; the draws are gathered while
+// the pass decides and handed over at its end, before the step returns. When
+// the next generation needs more than MAX_CELLS slots, the draws decided so
+// far are handed over, PostOverflow is called once, the step ends at once and
+// both lists are left empty.
 void StepGeneration();
 
 // The counting pass and the marking pass over the current list.
@@ -53,5 +65,5 @@ void IncrementNeighbours(std::uint16_t x, std::uint16_t y);
 void ResolveBlock(std::uint16_t x, std::uint16_t y);
 
 // Decides cell (x, y) from its byte and updates the byte, the new list of
-// that same pass and the screen.
+// that same pass and the screen. Both pieces draw before they return.
 void ResolveCell(std::uint16_t x, std::uint16_t y);

@@ -13,6 +13,7 @@
 // the other thread, and a line takes its start and leaves its end in one
 // exchange. The matrix and the surface stay under the lock, so a line is
 // mapped by one matrix whole, whatever the window thread sets meanwhile.
+// GpiSetPels sets a whole generation's cells for the price of one line.
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -67,10 +68,18 @@ HPS NewSpace(Window& w, bool lent) {
 
 // ---------------------------------------------------------------- Pels
 
-const ULONG PALETTE[16] = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
+// CLR_WHITE, CLR_BLACK, then the sixteen indices.
+constexpr ULONG COLOURS[18] = {
+    0xFFFFFF, 0x000000, 0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00,
+    0x000000, 0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
 };
+static_assert(CLR_WHITE == -2 && CLR_BLACK == -1);
+
+// Without a branch: a run of births and deaths alternates its colours at random.
+inline ULONG RGBOf(LONG colour) {
+  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
+  return index < std::size(COLOURS) ? COLOURS[index] : 0x000000;
+}
 
 LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
   std::int64_t v = std::int64_t(a) * x + std::int64_t(b) * y;
@@ -138,11 +147,7 @@ void Refresh() {
 
 }  // namespace
 
-ULONG ColourRGB(LONG colour) {
-  if (colour == CLR_WHITE) return 0xFFFFFF;
-  if (colour == CLR_BLACK) return 0x000000;
-  return colour >= 0 && colour < 16 ? PALETTE[colour] : 0x000000;
-}
+ULONG ColourRGB(LONG colour) { return RGBOf(colour); }
 
 std::shared_ptr<Surface> NewSurface() {
   auto surface = std::make_shared<Surface>();
@@ -318,6 +323,32 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
   DrawLine(surface.image, from, to, rgb);
+  surface.changed = true;
+  return GPI_OK;
+}
+
+LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels) {
+  Space* s = SpaceOf(hps);
+  if (!s || count < 0 || (!pels && count > 0)) return GPI_ERROR;
+  std::lock_guard guard(s->lock);
+  if (!s->used.load()) return GPI_ERROR;
+  const MATRIXLF m = s->matrix;
+  Surface& surface = *s->surface;
+  std::lock_guard surfaceGuard(surface.lock);
+  const Pels image(surface.image);
+  if (m.fxM12 == 0 && m.fxM21 == 0) {
+    // The view matrices in use only scale and shift: one product a coordinate.
+    for (LONG i = 0; i < count; ++i) {
+      const LONG x = MapCoordinate(m.fxM11, pels[i].ptl.x, 0, 0, m.lM31);
+      const LONG y = MapCoordinate(m.fxM22, pels[i].ptl.y, 0, 0, m.lM32);
+      SetPel(image, x, y, 0xFF000000 | RGBOf(pels[i].lColour));
+    }
+  } else {
+    for (LONG i = 0; i < count; ++i) {
+      const POINTL at = Map(m, pels[i].ptl);
+      SetPel(image, at.x, at.y, 0xFF000000 | RGBOf(pels[i].lColour));
+    }
+  }
   surface.changed = true;
   return GPI_OK;
 }

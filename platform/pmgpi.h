@@ -86,5 +86,18 @@ BOOL GpiMove(HPS hps, const POINTL* point);
 // out. Answers GPI_OK, or GPI_ERROR for a bad handle.
 LONG GpiLine(HPS hps, const POINTL* point);
 
+// One pel for GpiSetPels: a point before the matrix, and its colour index.
+struct PELDRAW {
+  POINTL ptl;
+  LONG lColour;
+};
+
+// Sets the pel of each of the count points, mapped as GpiLine maps a line of
+// length zero, to the point's colour, in order, under one hold of the window's
+// image; pels outside the window are left out. The current position and
+// colour stay as they were. Answers GPI_OK, or GPI_ERROR for a bad handle, a
+// negative count or no points.
+LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels);
+
 // The colour index as 0xRRGGBB.
 LONG GpiQueryRGBColor(HPS hps, ULONG options, LONG colour);

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   if (status >= 0) return status;
 
   AllocateWorld();
-  engineOutput = {nullptr, NoteOverflow, IgnoreStatus};
+  engineOutput = {nullptr, NoteOverflow, IgnoreStatus, nullptr};
   FigureResult placed = PlaceFigureFile(options.figure, choice, true);
   if (placed != FigureResult::Done) {
     FreeWorld();

@@ -26,7 +26,7 @@ ULONG frameFlags;
 LONG colourTable[13];
 std::uint8_t worldReady;
 
-const EngineOutput frontEndOutput = {DrawCell, PostOverflow, PostStatus};
+const EngineOutput frontEndOutput = {DrawCell, PostOverflow, PostStatus, DrawCells};
 
 namespace {
 

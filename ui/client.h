@@ -36,8 +36,9 @@ extern ULONG frameFlags;      // 0xC8FF
 extern LONG colourTable[13];  // colourTable[1..12]: six cell colours, then six backgrounds
 extern std::uint8_t worldReady;  // 1 once a figure has been placed; window thread only
 
-// The front end's side of the engine's output: DrawCell of the viewport, and
-// PostOverflow and PostStatus, which post to hwndClient and never wait.
+// The front end's side of the engine's output: DrawCell and DrawCells of the
+// viewport, and PostOverflow and PostStatus, which post to hwndClient and
+// never wait.
 void PostOverflow();
 void PostStatus(std::uint32_t count, std::uint32_t generation);
 extern const EngineOutput frontEndOutput;

@@ -53,6 +53,18 @@ void DrawCell(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
   GpiLine(hpsClient, &point);
 }
 
+void DrawCells(const CellDraw* draws, std::uint32_t count) {
+  constexpr std::uint32_t CHUNK = 256;
+  PELDRAW pels[CHUNK];
+  while (count > 0) {
+    const std::uint32_t n = count < CHUNK ? count : CHUNK;
+    for (std::uint32_t i = 0; i < n; ++i) pels[i] = {{draws[i].x, draws[i].y}, draws[i].colour};
+    GpiSetPels(hpsClient, static_cast<LONG>(n), pels);
+    draws += n;
+    count -= n;
+  }
+}
+
 void UpdateScrollBars() {
   ViewState& v = viewState;
   v.worldCx = S16(v.cellSize * USABLE_COLUMNS);

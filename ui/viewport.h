@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "engine/step.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 
@@ -41,6 +42,10 @@ void SetViewTransform(SHORT scaleX, SHORT scaleY, SHORT shiftX, SHORT shiftY);
 // Draws world cell (x, y) as one pel in colour at its mapped place through
 // hpsClient, from either thread; a death drawn in backColour erases the pel.
 void DrawCell(std::uint16_t x, std::uint16_t y, std::int32_t colour);
+
+// Draws the cells of a generation step as DrawCell would, one after the other,
+// taking the drawing surface once for many cells instead of once for each.
+void DrawCells(const CellDraw* draws, std::uint32_t count);
 
 // Recomputes the world extents and the maxima from the cell and client sizes
 // and sets both scroll bars; the offsets and the view matrix stay as they are.

@@ -166,7 +166,7 @@ class ComputeThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateWorld();
-    engineOutput = {RecordDraw, RecordOverflow, RecordStatus};
+    engineOutput = {RecordDraw, RecordOverflow, RecordStatus, nullptr};
     foreColour.store(CELL_COLOUR);
     backColour.store(BACK_COLOUR);
     StoreSettings(DEFAULT_SETTINGS);
@@ -502,7 +502,7 @@ class ComputeStressTest : public ComputeThreadTest {
   void SetUp() override {
     ComputeThreadTest::SetUp();
     SetSleepObserver(nullptr);
-    engineOutput = {CountDraw, IgnoreOverflow, IgnoreStatus};
+    engineOutput = {CountDraw, IgnoreOverflow, IgnoreStatus, nullptr};
     draws.store(0);
     drawsWhilePlacing.store(0);
     StoreSettings(WithDelay(0));

@@ -155,7 +155,7 @@ class DifferentialTest : public EngineTest {
 
   // Generations whose new list met the current one, overflowing generations,
   // soups that grew beyond 3500 cells.
-  int collisions = 0, overflows = 0, crowded = 0;
+  int collisions = 0, overflows = 0, crowded = 0, steps = 0;
 
   void Run(const std::vector<Soup>& soups, unsigned seed) {
     std::mt19937 random(seed);
@@ -172,6 +172,7 @@ class DifferentialTest : public EngineTest {
         SCOPED_TRACE(testing::Message() << "generation " << generation);
         plain.Advance();
         const LiteralModel::Step step = ExpectSameStep(model);
+        ++steps;
         if (HasFailure()) return;
         ASSERT_EQ(step.overflowed, plain.Count() > MAX_CELLS);
         if (step.overflowed) {
@@ -202,5 +203,22 @@ TEST_F(DifferentialTest, SoupsNearTheCapacity) {
 }
 
 TEST_F(DifferentialTest, ScatteredSoupsOfEveryDensity) { Run(ScatteredSoups(35), 3); }
+
+// The same soups with the draws handed over in batches: the same draws in the
+// same order, never more than one batch a step, none after an overflow.
+TEST_F(DifferentialTest, BatchesHandOverTheSameDrawsNearTheCapacity) {
+  engineOutput = {nullptr, RecordOverflow, RecordStatus, RecordDraws};
+  Run(CROWDED_SOUPS, 2);
+  EXPECT_GT(collisions, 0);
+  EXPECT_GT(overflows, 0);
+  EXPECT_GT(recording.batches, 0);
+  EXPECT_LE(recording.batches, steps);
+  EXPECT_EQ(recording.batchesAfterOverflow, 0);
+}
+
+TEST_F(DifferentialTest, BatchesHandOverTheSameDrawsOnScatteredSoups) {
+  engineOutput = {nullptr, RecordOverflow, RecordStatus, RecordDraws};
+  Run(ScatteredSoups(12), 4);
+}
 
 }  // namespace

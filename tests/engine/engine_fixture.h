@@ -30,11 +30,18 @@ struct Recording {
   std::vector<Draw> draws;
   int overflows = 0;
   int statuses = 0;
+  int batches = 0;            // DrawCells calls
+  int batchesAfterOverflow = 0;
 };
 inline Recording recording;
 
 inline void RecordDraw(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
   recording.draws.push_back({x, y, colour});
+}
+inline void RecordDraws(const CellDraw* draws, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) RecordDraw(draws[i].x, draws[i].y, draws[i].colour);
+  ++recording.batches;
+  recording.batchesAfterOverflow += recording.overflows;
 }
 inline void RecordOverflow() { ++recording.overflows; }
 inline void RecordStatus(std::uint32_t, std::uint32_t) { ++recording.statuses; }
@@ -43,13 +50,13 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateWorld();
-    engineOutput = {RecordDraw, RecordOverflow, RecordStatus};
+    engineOutput = {RecordDraw, RecordOverflow, RecordStatus, nullptr};
     foreColour = FORE;
     backColour = BACK;
     recording = {};
   }
   void TearDown() override {
-    engineOutput = {nullptr, nullptr, nullptr};
+    engineOutput = {nullptr, nullptr, nullptr, nullptr};
     FreeWorld();
   }
 };

@@ -188,6 +188,25 @@ TEST_F(StepTest, TheTwoPassesStepLikeStepGeneration) {
   EXPECT_GT(CurrentCount(), 20u);
 }
 
+TEST_F(StepTest, AStepHandsItsDrawsOverInOneBatchAndAStillWorldMakesNone) {
+  engineOutput = {nullptr, RecordOverflow, RecordStatus, RecordDraws};
+  SetLowList({{10, 20}, {11, 20}, {12, 20}, {100, 100}, {101, 100}, {100, 101}, {101, 101}});
+  StepGeneration();
+  EXPECT_EQ(recording.batches, 1);
+  EXPECT_EQ(recording.draws, (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
+  // An L of three becomes a block: one birth, in the colour of the moment.
+  recording = {};
+  foreColour = 9;
+  SetLowList({{200, 200}, {201, 200}, {200, 201}});
+  StepGeneration();
+  EXPECT_EQ(recording.batches, 1);
+  EXPECT_EQ(recording.draws, (std::vector<Draw>{{201, 201, 9}}));
+  recording = {};
+  StepGeneration();
+  EXPECT_EQ(recording.batches, 0);
+  EXPECT_EQ(CurrentCount(), 4u);
+}
+
 TEST_F(StepTest, ANullDrawCellDrawsNothingAndStepsTheSame) {
   SetLowList({{10, 20}, {11, 20}, {12, 20}});
   engineOutput.DrawCell = nullptr;

@@ -81,6 +81,71 @@ TEST_F(GpiTest, ZeroLengthLineSetsExactlyOnePelAtTheMappedPlace) {
   }
 }
 
+// Each point of a batch lands where a line of length zero from it lands, under
+// matrices that only scale and shift and under ones that do more.
+TEST_F(GpiTest, SetPelsLandWhereZeroLengthLinesLand) {
+  const MATRIXLF matrices[] = {
+      {MAKEFIXED(1, 0), 0, 0, 0, MAKEFIXED(1, 0), 0, 0, 24, 1},
+      {MAKEFIXED(3, 0), 0, 0, 0, MAKEFIXED(3, 0), 0, -30, -36, 1},
+      {MAKEFIXED(1, 0x8000), 0, 0, 0, MAKEFIXED(2, 0x4000), 0, 7, 3, 1},
+      {0, MAKEFIXED(1, 0), 0, MAKEFIXED(-1, 0), 0, 0, 150, 10, 1},  // a quarter turn
+  };
+  const POINTL points[] = {{0, 0}, {10, 5}, {33, 17}, {99, 60}, {-4, 2}, {400, 400}};
+  int inWindow = 0;
+  for (const MATRIXLF& m : matrices) {
+    ASSERT_TRUE(GpiSetDefaultViewMatrix(hps, 9, &m, TRANSFORM_REPLACE));
+    for (const POINTL& p : points) {
+      SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ") under " << m.fxM11 << " " << m.fxM12);
+      const std::vector<ULONG> before = Pels();
+      GpiSetColor(hps, CLR_RED);
+      GpiMove(hps, &p);
+      GpiLine(hps, &p);
+      const std::vector<ULONG> byLine = Pels();
+      const std::vector<POINTL> lineChanged = Changed(before, byLine);
+      inWindow += !lineChanged.empty();
+      const PELDRAW pel{p, CLR_GREEN};
+      EXPECT_EQ(GpiSetPels(hps, 1, &pel), GPI_OK);
+      const std::vector<POINTL> pelChanged = Changed(byLine, Pels());
+      ASSERT_EQ(pelChanged.size(), lineChanged.size());
+      for (size_t i = 0; i < pelChanged.size(); ++i) {
+        EXPECT_EQ(pelChanged[i].x, lineChanged[i].x);
+        EXPECT_EQ(pelChanged[i].y, lineChanged[i].y);
+      }
+    }
+  }
+  EXPECT_GE(inWindow, 14);
+}
+
+// A batch is drawn in order, each pel in its own colour, and leaves the
+// current position and colour as they were.
+TEST_F(GpiTest, SetPelsDrawInOrderAndKeepThePositionAndColour) {
+  SetView(1, 0, -24);
+  POINTL start{50, 50};
+  GpiSetColor(hps, CLR_BLUE);
+  GpiMove(hps, &start);
+  std::vector<ULONG> before = Pels();
+  const PELDRAW pels[] = {{{3, 4}, CLR_RED}, {{5, 4}, CLR_GREEN}, {{3, 4}, CLR_YELLOW}, {{-1, 4}, CLR_RED},
+                          {{cx, 4}, CLR_RED}};
+  EXPECT_EQ(GpiSetPels(hps, 5, pels), GPI_OK);
+  std::vector<POINTL> changed = Changed(before, Pels());
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(PmQueryPel(client, 3, 4), 0xFFFF00u);
+  EXPECT_EQ(PmQueryPel(client, 5, 4), 0x00FF00u);
+  POINTL end{50, 51};
+  GpiLine(hps, &end);
+  EXPECT_EQ(PmQueryPel(client, 50, 50), 0x0000FFu);
+  EXPECT_EQ(PmQueryPel(client, 50, 51), 0x0000FFu);
+
+  EXPECT_EQ(GpiSetPels(hps, 0, nullptr), GPI_OK);
+  EXPECT_EQ(GpiSetPels(hps, -1, pels), GPI_ERROR);
+  EXPECT_EQ(GpiSetPels(hps, 1, nullptr), GPI_ERROR);
+  EXPECT_EQ(GpiSetPels(NULLHANDLE, 1, pels), GPI_ERROR);
+  EXPECT_TRUE(WinReleasePS(hps));
+  before = Pels();
+  EXPECT_EQ(GpiSetPels(hps, 1, pels), GPI_ERROR);
+  EXPECT_TRUE(Changed(before, Pels()).empty());
+}
+
 TEST_F(GpiTest, LinesIncludeBothEndsAndPelsOutsideTheWindowAreLeftOut) {
   SetView(1, 0, -24);
   std::vector<ULONG> before = Pels();
@@ -257,6 +322,8 @@ TEST_F(GpiTest, BothThreadsDrawAtOnce) {
       GpiSetColor(hps, i % 2 ? CLR_RED : CLR_BLUE);
       GpiMove(hps, &p);
       GpiLine(hps, &p);
+      const PELDRAW pels[] = {{p, CLR_GREEN}, {POINTL{p.y, p.x}, CLR_PINK}};
+      GpiSetPels(hps, 2, pels);
     }
   });
   for (int round = 0; round < 50; ++round) {

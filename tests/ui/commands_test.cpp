@@ -453,6 +453,7 @@ TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
   ResetWorld({{50, 50}, {51, 50}, {52, 50}});
   frontEndDrawCell = engineOutput.DrawCell;
   engineOutput.DrawCell = GatedDrawCell;
+  engineOutput.DrawCells = nullptr;  // each draw through the gate
   {
     std::lock_guard lock(gate.mutex);
     gate.armed = true;
@@ -479,7 +480,7 @@ TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
   });
   if (releaser.joinable()) releaser.join();
   WaitUntilParked();
-  engineOutput.DrawCell = frontEndDrawCell;
+  engineOutput = frontEndOutput;
 
   EXPECT_EQ(world.generation, 0u);
   EXPECT_EQ(CurrentCells(), Placed(GLIDER, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));

@@ -97,6 +97,27 @@ TEST_F(Viewport, ACellIsOnePelWhateverItsSize) {
   }
 }
 
+// A generation's draws handed over at once set the pels DrawCell would, also
+// when there are more of them than one hold of the surface takes.
+TEST_F(Viewport, DrawCellsSetsThePelsOfDrawCell) {
+  ZoomTo(2);
+  SendScroll(WM_HSCROLL, SB_LINERIGHT);
+  std::vector<CellDraw> draws;
+  for (std::uint16_t i = 0; i < 700; ++i)
+    draws.push_back({static_cast<std::uint16_t>(20 + i % 35), static_cast<std::uint16_t>(30 + i / 35),
+                     i % 3 == 0 ? CLR_RED : i % 3 == 1 ? CLR_YELLOW : CLR_BLACK});
+  DrawCells(draws.data(), static_cast<std::uint32_t>(draws.size()));
+  for (const CellDraw& d : draws) {
+    ASSERT_EQ(PelAt(CellPel(d.x, d.y)), Rgb(d.colour)) << d.x << ", " << d.y;
+    DrawCell(d.x, d.y, CLR_GREEN);
+    ASSERT_EQ(PelAt(CellPel(d.x, d.y)), Rgb(CLR_GREEN)) << d.x << ", " << d.y;
+  }
+  // Nothing between the cells: one pel each whatever the cell size.
+  const POINTL corner = CellPel(20, 30);
+  EXPECT_EQ(CountPelsOtherThan(hwndClient, corner.x, corner.y, corner.x + 70, corner.y + 40, Rgb(CLR_BLACK)).others,
+            700);
+}
+
 TEST_F(Viewport, BarsShowTheRangesAndTheInvertedVerticalPosition) {
   ZoomTo(2);
   const Bar h = QueryBar(hwndHScroll);
