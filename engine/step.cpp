@@ -42,10 +42,11 @@
 // hands the entries over when it ends. An entry is just the cell, the value
 // its slot gets, so gathering costs one more store per cell; the colour is
 // read off the grid at the end, where a birth has left CELL_LIVE and a death
-// CELL_MARKER, and no later visit in the pass changes either. A call per draw in the middle of the
-// pass would cost a branch that the processor cannot foresee and would keep
-// the pass's state out of registers; the screen shows the drawing surface at
-// most some sixty times a second, so nobody sees the difference.
+// CELL_MARKER, and no later visit in the pass changes either. A call per draw
+// in the middle of the pass would cost a branch that the processor cannot
+// foresee and would keep the pass's state out of registers; the screen shows
+// the drawing surface at most some sixty times a second, so nobody sees the
+// difference.
 
 #include <bit>
 #include <cstring>
@@ -228,9 +229,10 @@ constexpr OutcomeTable OUTCOMES;
 
 CellSlot pendingCells[MAX_CELLS + 1];
 
-// A pass draws each cell at most once: a death of a current cell or a birth
-// of a next one. One more entry takes the write of a cell that is not drawn.
-constexpr std::size_t MAX_DRAWS = 2 * MAX_CELLS;
+// A pass keeps at most one entry per visit, and it visits the nine cells
+// around each current cell, whatever the grid holds; one more entry takes the
+// write of a cell that is not drawn.
+constexpr std::size_t MAX_DRAWS = 9 * MAX_CELLS;
 CellSlot drawnMarks[MAX_DRAWS + 1];
 CellDraw drawnCells[MAX_DRAWS];
 
