@@ -129,35 +129,14 @@ void BM_AcornInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_AcornInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same generations with nothing drawn and no window: what quilby-run does.
-void BM_AcornHeadless(benchmark::State& state) {
-  if (world.banks[0] == nullptr) AllocateWorld();
-  const EngineOutput kept = engineOutput;
-  engineOutput = EngineOutput{nullptr, nullptr, nullptr, nullptr};
-  std::uint64_t generations = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    PlaceAcorn();
-    state.ResumeTiming();
-    for (std::uint32_t g = 0; g < GENERATIONS; ++g) StepGeneration();
-    generations += GENERATIONS;
-  }
-  engineOutput = kept;
-  state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AcornHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// The same generations with every birth and death handed to an output that
-// only counts them: what the step costs with drawing on, before any pel is
-// set, once a call per draw (DrawCell) and once a call per step (DrawCells).
+// The same generations without the window, through the given output: with
+// nothing drawn this is what quilby-run does.
 std::uint64_t drawsCounted = 0;
-void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) { ++drawsCounted; }
-void CountDraws(const CellDraw*, std::uint32_t count) { drawsCounted += count; }
 
-void RunCounting(benchmark::State& state, EngineOutput counting) {
+void RunHeadless(benchmark::State& state, EngineOutput output) {
   if (world.banks[0] == nullptr) AllocateWorld();
   const EngineOutput kept = engineOutput;
-  engineOutput = counting;
+  engineOutput = output;
   std::uint64_t generations = 0;
   drawsCounted = 0;
   for (auto _ : state) {
@@ -169,13 +148,23 @@ void RunCounting(benchmark::State& state, EngineOutput counting) {
   }
   engineOutput = kept;
   state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
-  state.counters["draws/generation"] = static_cast<double>(drawsCounted) / static_cast<double>(generations);
+  if (output.DrawCell != nullptr || output.DrawCells != nullptr)
+    state.counters["draws/generation"] = static_cast<double>(drawsCounted) / static_cast<double>(generations);
 }
 
-void BM_AcornCountingDraws(benchmark::State& state) { RunCounting(state, {CountDraw, nullptr, nullptr, nullptr}); }
+void BM_AcornHeadless(benchmark::State& state) { RunHeadless(state, {nullptr, nullptr, nullptr, nullptr}); }
+BENCHMARK(BM_AcornHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Every birth and death handed to an output that only counts them: what the
+// step costs with drawing on, before any pel is set, once a call per draw
+// (DrawCell) and once a call per step (DrawCells).
+void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) { ++drawsCounted; }
+void CountDraws(const CellDraw*, std::uint32_t count) { drawsCounted += count; }
+
+void BM_AcornCountingDraws(benchmark::State& state) { RunHeadless(state, {CountDraw, nullptr, nullptr, nullptr}); }
 BENCHMARK(BM_AcornCountingDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_AcornCountingBatches(benchmark::State& state) { RunCounting(state, {nullptr, nullptr, nullptr, CountDraws}); }
+void BM_AcornCountingBatches(benchmark::State& state) { RunHeadless(state, {nullptr, nullptr, nullptr, CountDraws}); }
 BENCHMARK(BM_AcornCountingBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -382,7 +382,9 @@ void HandOverDraws(Pass& p) {
   if (engineOutput.DrawCells != nullptr) {
     engineOutput.DrawCells(drawnCells, count);
   } else if (engineOutput.DrawCell != nullptr) {
-    for (std::uint32_t i = 0; i < count; ++i) engineOutput.DrawCell(drawnCells[i].x, drawnCells[i].y, drawnCells[i].colour);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      engineOutput.DrawCell(drawnCells[i].x, drawnCells[i].y, drawnCells[i].colour);
+    }
   }
 }
 

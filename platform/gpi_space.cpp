@@ -75,12 +75,6 @@ constexpr ULONG COLOURS[18] = {
 };
 static_assert(CLR_WHITE == -2 && CLR_BLACK == -1);
 
-// Without a branch: a run of births and deaths alternates its colours at random.
-inline ULONG RGBOf(LONG colour) {
-  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
-  return index < std::size(COLOURS) ? COLOURS[index] : 0x000000;
-}
-
 LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
   std::int64_t v = std::int64_t(a) * x + std::int64_t(b) * y;
   return LONG((v + 0x8000) >> 16) + shift;
@@ -147,7 +141,11 @@ void Refresh() {
 
 }  // namespace
 
-ULONG ColourRGB(LONG colour) { return RGBOf(colour); }
+// Without a branch: a run of births and deaths alternates its colours at random.
+ULONG ColourRGB(LONG colour) {
+  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
+  return index < std::size(COLOURS) ? COLOURS[index] : 0x000000;
+}
 
 std::shared_ptr<Surface> NewSurface() {
   auto surface = std::make_shared<Surface>();
@@ -336,18 +334,9 @@ LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels) {
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
   const Pels image(surface.image);
-  if (m.fxM12 == 0 && m.fxM21 == 0) {
-    // The view matrices in use only scale and shift: one product a coordinate.
-    for (LONG i = 0; i < count; ++i) {
-      const LONG x = MapCoordinate(m.fxM11, pels[i].ptl.x, 0, 0, m.lM31);
-      const LONG y = MapCoordinate(m.fxM22, pels[i].ptl.y, 0, 0, m.lM32);
-      SetPel(image, x, y, 0xFF000000 | RGBOf(pels[i].lColour));
-    }
-  } else {
-    for (LONG i = 0; i < count; ++i) {
-      const POINTL at = Map(m, pels[i].ptl);
-      SetPel(image, at.x, at.y, 0xFF000000 | RGBOf(pels[i].lColour));
-    }
+  for (LONG i = 0; i < count; ++i) {
+    const POINTL at = Map(m, pels[i].ptl);
+    SetPel(image, at.x, at.y, 0xFF000000 | ColourRGB(pels[i].lColour));
   }
   surface.changed = true;
   return GPI_OK;
