@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/pm_internal.h"
 
@@ -210,15 +211,24 @@ bool MoveFocusToTabStop(HWND dialog, bool forward) {
   const size_t size = items.size();
   if (size == 0) return false;
   size_t at = FocusIndex(*d, items);
-  if (at == size) at = forward ? size - 1 : 0;
+  const bool inItem = at < size;
+  if (!inItem) at = forward ? size - 1 : 0;
+  auto isRadio = [&](size_t k) { return qobject_cast<QRadioButton*>(items[k]->widget) != nullptr; };
+  const size_t fromGroup = inItem ? GroupStart(items, at) : size;
   for (size_t step = 1; step <= size; ++step) {
     const size_t k = (at + (forward ? step : size - step)) % size;
-    if (!(items[k]->style & WS_TABSTOP) || !CanFocus(*d, *items[k])) continue;
+    if (!CanFocus(*d, *items[k])) continue;
+    // A group of radio buttons is one stop, with or without WS_TABSTOP, and
+    // the focus leaves the group it is in.
+    if (isRadio(k) ? GroupStart(items, k) == fromGroup : !(items[k]->style & WS_TABSTOP)) continue;
     Window* target = items[k];
-    if (qobject_cast<QRadioButton*>(target->widget)) {
+    if (isRadio(k)) {
+      // Its checked button, else its first.
+      target = nullptr;
       for (size_t g = GroupStart(items, k); g < GroupEnd(items, k); ++g) {
-        auto* radio = qobject_cast<QRadioButton*>(items[g]->widget);
-        if (radio && radio->isChecked() && CanFocus(*d, *items[g])) target = items[g];
+        if (!isRadio(g) || !CanFocus(*d, *items[g])) continue;
+        if (!target || static_cast<QRadioButton*>(items[g]->widget)->isChecked()) target = items[g];
+        if (static_cast<QRadioButton*>(items[g]->widget)->isChecked()) break;
       }
     }
     target->widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -362,6 +372,8 @@ ULONG WinProcessDlg(HWND dialog) {
   HWND owner = d->owner;
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
+    if (d->text.empty()) ClearWindowName(d->widget);
+    FitOnScreen(*d->widget);
     d->widget->show();
     BringToFront(d->widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
@@ -441,15 +453,15 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
 USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) {
   if (messageBoxHook) return messageBoxHook(owner, text, caption, id, style);
   if (!OnWindowThread()) return MBID_ERROR;
-  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption ? caption : ""),
-                  QString::fromLatin1(text ? text : ""), QMessageBox::Ok, OwnerWidget(owner));
-  box.setWindowModality(Qt::ApplicationModal);
+  std::unique_ptr<QMessageBox> box(MakeMessageBox(QString::fromLatin1(text ? text : ""), OwnerWidget(owner)));
+  box->setWindowTitle(QString::fromLatin1(caption ? caption : ""));
+  if (box->windowTitle().isEmpty()) ClearWindowName(box.get());
   bool done = false;
-  QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
-  box.show();
-  BringToFront(&box);
+  QObject::connect(box.get(), &QMessageBox::finished, [&done] { done = true; });
+  box->show();
+  BringToFront(box.get());
   ModalLoop([&done] { return done; });
-  box.hide();
+  box->hide();
   ActivateTopLevel(owner);
   return MBID_OK;
 }
