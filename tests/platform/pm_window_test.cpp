@@ -1,5 +1,5 @@
 // The frame on the desktop: where it is placed on the screen, the wheel over
-// its client, and the keys that reach its menu bar.
+// its client, the keys that reach its menu bar, and how a message box looks.
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -8,6 +8,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include "platform/pm_internal.h"
 #include "tests/platform/pm_fixture.h"
@@ -133,6 +135,29 @@ TEST_F(WindowTest, F10AndAltAloneOpenTheMenuBar) {
     if (first->isVisible()) QTest::keyClick(first, Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_Escape);
   }
+}
+
+// A message box has no title bar (so no minimise or maximise button under a
+// window manager), no caption and no icon, not even on its OK button.
+TEST_F(WindowTest, MessageBoxHasNoTitleBarNoCaptionAndNoIcons) {
+  constexpr USHORT UM_LOOK = 0x1100;
+  static bool frameless, untitled, iconless;
+  frameless = untitled = iconless = false;
+  onMessage = [](HWND, USHORT msg, MPARAM, MPARAM) {
+    if (msg != UM_LOOK) return;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    frameless = box->windowFlags() & Qt::FramelessWindowHint;
+    untitled = box->windowTitle().isEmpty();
+    iconless = box->icon() == QMessageBox::NoIcon && box->button(QMessageBox::Ok)->icon().isNull();
+    box->button(QMessageBox::Ok)->click();
+  };
+  WinPostMsg(client, UM_LOOK, nullptr, nullptr);
+  Watchdog watchdog;
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client, "Error in Numerical Format.", "", 0, MB_OK), MBID_OK);
+  EXPECT_TRUE(frameless);
+  EXPECT_TRUE(untitled);
+  EXPECT_TRUE(iconless);
 }
 
 }  // namespace
