@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, ImportRefusalTest,
     testing::Values(RefusedInput{"OtherRule", "x = 1, y = 1, rule = B2/S\no!\n", "in.rle:1:22: rule B2/S"},
                     RefusedInput{"TooManyCells", "x = 250, y = 5\n250o$250o$250o$250o$250o!\n",
-                                 "in.rle:2:24: more than 1000 live cells"},
-                    RefusedInput{"TooWide", "x = 300, y = 1\no298bo!\n", "in.rle:2:6: pattern wider"},
+                                 "in.rle:2:24: 1250 live cells; a figure holds at most 1000"},
+                    RefusedInput{"TooWide", "x = 300, y = 1\no298bo!\n",
+                                 "in.rle:2:6: 300 × 1 cells; a figure is at most 255 × 255"},
                     RefusedInput{"Malformed", "x = 3, y = 1\n3o%!\n", "in.rle:2:3: unexpected '%'"},
                     RefusedInput{"NoCells", "x = 0, y = 0\n!\n", "in.rle: the pattern has no live cells"}),
     [](const testing::TestParamInfo<RefusedInput>& info) { return std::string(info.param.label); });
@@ -139,7 +140,7 @@ TEST_F(ImportCommandTest, CheckNamesTheFilesInOtherFormats) {
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
   Write("figures/pairs.LIF", "#Life 1.06\n0 0\n");
   Write("figures/glider.rle", kGliderRle);
-  ASSERT_EQ(Run("--check figures"), 0) << err_;
+  ASSERT_EQ(Run("--check figures"), 1) << err_;
   EXPECT_NE(out_.find("old.lif: Life 1.05; convert it with: quilby-import --in-place figures/old.lif"),
             std::string::npos)
       << out_;
