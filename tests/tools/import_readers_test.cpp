@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include <zlib.h>
 
+#include "tests/tools/gzipped.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
@@ -290,20 +290,6 @@ TEST(IsConwayRule, AcceptsTheWaysOfWritingB3S23Only) {
 
 // Gzip input
 
-// text as one gzip member, made by zlib as gzip(1) would make it.
-std::string Gzipped(const std::string& text) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string packed(deflateBound(&stream, text.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
-}
 
 TEST(UnpackGzip, UnpacksMembersAndLeavesOtherDataAlone) {
   const std::string rle = "#N Glider\nx = 3, y = 3\nbo$2bo$3o!\n";
