@@ -116,24 +116,36 @@ bool ParseCount(const char* text, std::uint32_t& value) {
 
 // Returns -1 when the options are good, else the exit status.
 int ParseOptions(int argc, char** argv, Options& options) {
-  enum { ROTATE = 256, HORIZ, VERT, OFFSET, CELLS, TIME, VERSION, SCALE, COLOURS, EVERY, PROGRESS, NO_PROGRESS };
-  static const option longOptions[] = {
-      {"generations", required_argument, nullptr, 'g'},
-      {"rotate", required_argument, nullptr, ROTATE},
-      {"horiz", no_argument, nullptr, HORIZ},
-      {"vert", no_argument, nullptr, VERT},
-      {"offset", required_argument, nullptr, OFFSET},
-      {"output", required_argument, nullptr, 'o'},
-      {"scale", required_argument, nullptr, SCALE},
-      {"colours", required_argument, nullptr, COLOURS},
-      {"every", required_argument, nullptr, EVERY},
-      {"cells", no_argument, nullptr, CELLS},
-      {"progress", no_argument, nullptr, PROGRESS},
-      {"no-progress", no_argument, nullptr, NO_PROGRESS},
-      {"time", no_argument, nullptr, TIME},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, VERSION},
-      {nullptr, 0, nullptr, 0}};
+  enum {
+    ROTATE = 256,
+    HORIZ,
+    VERT,
+    OFFSET,
+    CELLS,
+    TIME,
+    VERSION,
+    SCALE,
+    COLOURS,
+    EVERY,
+    PROGRESS,
+    NO_PROGRESS
+  };
+  static const option longOptions[] = {{"generations", required_argument, nullptr, 'g'},
+                                       {"rotate", required_argument, nullptr, ROTATE},
+                                       {"horiz", no_argument, nullptr, HORIZ},
+                                       {"vert", no_argument, nullptr, VERT},
+                                       {"offset", required_argument, nullptr, OFFSET},
+                                       {"output", required_argument, nullptr, 'o'},
+                                       {"scale", required_argument, nullptr, SCALE},
+                                       {"colours", required_argument, nullptr, COLOURS},
+                                       {"every", required_argument, nullptr, EVERY},
+                                       {"cells", no_argument, nullptr, CELLS},
+                                       {"progress", no_argument, nullptr, PROGRESS},
+                                       {"no-progress", no_argument, nullptr, NO_PROGRESS},
+                                       {"time", no_argument, nullptr, TIME},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {"version", no_argument, nullptr, VERSION},
+                                       {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (;;) {
     int option = getopt_long(argc, argv, ":g:o:h", longOptions, nullptr);
@@ -185,15 +197,17 @@ int ParseOptions(int argc, char** argv, Options& options) {
       }
       case COLOURS:
         if (!ParseColours(optarg, options.look)) {
-          return BadOption(std::string("colours must be FORE,BACK: FORE one of black, yellow, cyan, red, white, "
-                                       "grey; BACK one of black, yellow, blue, magenta, white, grey; not '") +
-                           optarg + "'");
+          return BadOption(
+              std::string("colours must be FORE,BACK: FORE one of black, yellow, cyan, red, white, "
+                          "grey; BACK one of black, yellow, blue, magenta, white, grey; not '") +
+              optarg + "'");
         }
         options.lookGiven = true;
         break;
       case EVERY:
         if (!ParseCount(optarg, options.every) || options.every == 0) {
-          return BadOption(std::string("every must be a whole number from 1 to 4294967295, not '") + optarg + "'");
+          return BadOption(std::string("every must be a whole number from 1 to 4294967295, not '") + optarg +
+                           "'");
         }
         break;
       case CELLS:
@@ -279,7 +293,9 @@ void PrintLine(std::uint32_t generation, std::uint32_t cells) {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The one line of progress on standard error: shown once the run has lasted
 // half a second, redrawn at most ten times a second, cleared at the end. The
@@ -304,9 +320,10 @@ struct ProgressLine {
     const double left = rate > 0 ? (target - done) / rate : 0;
     const long seconds = static_cast<long>(left + 0.5);
     char text[160];
-    std::snprintf(text, sizeof text, "\rgeneration %u of %u  cells %u  %.0f per second  %ld:%02ld:%02ld left\033[K",
-                  static_cast<unsigned>(done), static_cast<unsigned>(target), static_cast<unsigned>(cells), rate,
-                  seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(text, sizeof text,
+                  "\rgeneration %u of %u  cells %u  %.0f per second  %ld:%02ld:%02ld left\033[K",
+                  static_cast<unsigned>(done), static_cast<unsigned>(target), static_cast<unsigned>(cells),
+                  rate, seconds / 3600, seconds / 60 % 60, seconds % 60);
     std::fputs(text, stderr);
   }
 
@@ -364,7 +381,8 @@ int main(int argc, char** argv) {
 
   CatchStopSignals();
   ProgressLine progress;
-  progress.enabled = options.progress == Progress::On || (options.progress == Progress::Auto && isatty(STDERR_FILENO));
+  progress.enabled =
+      options.progress == Progress::On || (options.progress == Progress::Auto && isatty(STDERR_FILENO));
   SeriesOutput series{Clock::now(), &progress};
 
   // With --cells or -o the list before each step is kept (a copy of at most
@@ -417,8 +435,8 @@ int main(int argc, char** argv) {
   const bool printed = CloseStandardOutput(stdoutWhy);
   if (options.time) {
     double rate = seconds > 0 ? done / seconds : 0;
-    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(done), seconds,
-                 rate);
+    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(done),
+                 seconds, rate);
   }
   FreeWorld();
   if (!outputWritten) Fail(why);

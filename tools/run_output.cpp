@@ -61,11 +61,13 @@ bool FigureText(const std::vector<CellSlot>& cells, const OutputSource& source, 
     return false;
   }
   if (minX == 1) {
-    why = "a live cell at x = 1, where no figure can place one (an offset of 0 means the middle); "
-          "write .rle or .cells instead";
+    why =
+        "a live cell at x = 1, where no figure can place one (an offset of 0 means the middle); "
+        "write .rle or .cells instead";
     return false;
   }
-  std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '-'));
+  std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                std::string(static_cast<std::size_t>(width), '-'));
   for (CellSlot cell : cells) {
     rows[static_cast<std::size_t>(maxY - cell.y)][static_cast<std::size_t>(cell.x - minX)] = 'a';
   }
@@ -87,7 +89,8 @@ bool PictureBytes(const std::vector<CellSlot>& cells, const PictureLook& look, s
   for (CellSlot cell : cells) {
     const std::size_t left = static_cast<std::size_t>((cell.x - 1) * scale);
     const std::size_t top = static_cast<std::size_t>((USABLE_ROWS - cell.y) * scale);
-    for (int dy = 0; dy < scale; ++dy) std::memset(&pels[(top + dy) * width + left], 1, static_cast<std::size_t>(scale));
+    for (int dy = 0; dy < scale; ++dy)
+      std::memset(&pels[(top + dy) * width + left], 1, static_cast<std::size_t>(scale));
   }
   const png_byte colours[6] = {static_cast<png_byte>(look.back >> 16), static_cast<png_byte>(look.back >> 8),
                                static_cast<png_byte>(look.back),       static_cast<png_byte>(look.fore >> 16),
@@ -141,11 +144,16 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
   const auto endsWith = [&lower](std::string_view tail) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
-  if (endsWith(".rle")) format = OutputFormat::Rle;
-  else if (endsWith(".cells")) format = OutputFormat::Plaintext;
-  else if (endsWith(".lif")) format = OutputFormat::Figure;
-  else if (endsWith(".png")) format = OutputFormat::Png;
-  else return false;
+  if (endsWith(".rle"))
+    format = OutputFormat::Rle;
+  else if (endsWith(".cells"))
+    format = OutputFormat::Plaintext;
+  else if (endsWith(".lif"))
+    format = OutputFormat::Figure;
+  else if (endsWith(".png"))
+    format = OutputFormat::Png;
+  else
+    return false;
   return true;
 }
 
@@ -166,12 +174,19 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
   std::string bytes;
   bool made = true;
   switch (format) {
-    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE); break;
-    case OutputFormat::Plaintext:
-      bytes = PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
+    case OutputFormat::Rle:
+      bytes = RleText(PlaneCells(cells), BOUNDED_RULE);
       break;
-    case OutputFormat::Figure: made = FigureText(cells, source, bytes, why); break;
-    case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
+    case OutputFormat::Plaintext:
+      bytes =
+          PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
+      break;
+    case OutputFormat::Figure:
+      made = FigureText(cells, source, bytes, why);
+      break;
+    case OutputFormat::Png:
+      made = PictureBytes(cells, look, bytes, why);
+      break;
   }
   bool exists = false;
   return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);

@@ -30,7 +30,6 @@ using QuilbyRunIo = ScratchDir;
 const char* const GLIDER_FIGURE = "Glider\n253 225\nBEGIN\n-a-\n--a\naaa\n";
 const char* const GLIDER_RLE = "#N Glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
 
-
 TEST_F(QuilbyRunIo, EveryInputGivesWhatThePlainFileGives) {
   WriteFile("glider.lif", GLIDER_FIGURE);
   WriteFile("glider.rle", GLIDER_RLE);
@@ -75,9 +74,7 @@ TEST_F(QuilbyRunIo, AFileWithoutAFigureRunsAnEmptyWorldWithAWarning) {
 }
 
 TEST_F(QuilbyRunIo, RefusedInputsSayWhyAndRunNothing) {
-  {
-    std::ofstream sparse("huge.rle", std::ios::binary);
-  }
+  { std::ofstream sparse("huge.rle", std::ios::binary); }
   ASSERT_EQ(truncate("huge.rle", (16 << 20) + 1), 0);
   std::string figure = "Big\n0 0\nBEGIN\n";
   for (int i = 0; i < 11; ++i) figure += std::string(100, 'a') + "\n";
@@ -94,10 +91,12 @@ TEST_F(QuilbyRunIo, RefusedInputsSayWhyAndRunNothing) {
   } cases[] = {
       {"$RUN -g 3 /dev/zero", "/dev/zero: Cannot Read Figure File. (is a device"},
       {"$RUN -g 3 - < /dev/zero", "standard input: Cannot Read Figure File. (holds more than 16777216 bytes"},
-      {"$RUN -g 3 huge.rle", "huge.rle: Cannot Read Figure File. (holds 16777217 bytes; a pattern file is at most"},
+      {"$RUN -g 3 huge.rle",
+       "huge.rle: Cannot Read Figure File. (holds 16777217 bytes; a pattern file is at most"},
       {"$RUN -g 3 .", "Cannot Read Figure File. (is a folder"},
       {"$RUN -g 3 missing.lif", "missing.lif: Cannot Read Figure File. (cannot read: No such file"},
-      {"$RUN -g 3 big.lif", "big.lif: Too Many Cells in Figure. (1100 live cells; a figure holds at most 1000)"},
+      {"$RUN -g 3 big.lif",
+       "big.lif: Too Many Cells in Figure. (1100 live cells; a figure holds at most 1000)"},
       {"$RUN -g 3 wide.rle", "wide.rle:2:6: 300 × 1 cells; a figure is at most 255 × 255"},
       {"$RUN -g 3 many.rle", "many.rle:2:24: 1250 live cells; a figure holds at most 1000"},
       {"$RUN -g 3 copperhead.rle", "copperhead.rle:3:29: the pattern ends without '!'"},
@@ -137,7 +136,8 @@ TEST_F(QuilbyRunIo, FailedWritesAreReported) {
 // top-left cell (1, 446) is (-255, -223).
 Cells WorldCells(const Pattern& pattern) {
   Cells cells;
-  for (const auto& [x, y] : pattern.cells) cells.emplace(static_cast<int>(x + 256), static_cast<int>(223 - y));
+  for (const auto& [x, y] : pattern.cells)
+    cells.emplace(static_cast<int>(x + 256), static_cast<int>(223 - y));
   return cells;
 }
 
@@ -246,7 +246,8 @@ std::vector<std::uint32_t> ReadPicture(const std::string& file, unsigned& width,
   EXPECT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
   width = image.width;
   height = image.height;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) pels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    pels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
   return pels;
 }
 
@@ -311,7 +312,8 @@ TEST_F(QuilbyRunIo, ASignalEndsALongRunWithItsOutputWritten) {
     const pid_t pid = Start(QUILBY_RUN, {"-g", "4294967295", "--progress", "-o", "out.rle", "blinker.rle"});
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Slurp("run.err").find("generation") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (Slurp("run.err").find("generation") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, signal);
@@ -337,7 +339,8 @@ TEST_F(QuilbyRunIo, ASignalEndsALongRunWithItsOutputWritten) {
 // The RLE output replayed by Golly's headless bgolly on the same bounded
 // plane gives the same populations. Skipped where bgolly is not installed.
 TEST_F(QuilbyRunIo, GollyReplaysTheRleOutputOnTheBoundedPlane) {
-  if (RunShell("command -v bgolly").status != 0) GTEST_SKIP() << "bgolly is not installed (Debian package golly)";
+  if (RunShell("command -v bgolly").status != 0)
+    GTEST_SKIP() << "bgolly is not installed (Debian package golly)";
   struct Case {
     const char* figure;
     int generations;
@@ -355,8 +358,9 @@ TEST_F(QuilbyRunIo, GollyReplaysTheRleOutputOnTheBoundedPlane) {
     for (char ch : LastLine(golly.out.substr(0, golly.out.find("(->")))) {
       if (ch != ',') population += ch;
     }
-    EXPECT_EQ(population, std::to_string(c.generations) + ": " +
-                              ours.out.substr(ours.out.rfind(' ') + 1, ours.out.size() - ours.out.rfind(' ') - 2));
+    EXPECT_EQ(population,
+              std::to_string(c.generations) + ": " +
+                  ours.out.substr(ours.out.rfind(' ') + 1, ours.out.size() - ours.out.rfind(' ') - 2));
   }
 }
 

@@ -20,7 +20,8 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
   if (!IsGzip(data)) return true;
   z_stream stream{};
   // 16 + MAX_WBITS: gzip framing only, with its header and checksum checked.
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Fail(error, 0, 0, "cannot unpack gzip data: out of memory");
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+    return Fail(error, 0, 0, "cannot unpack gzip data: out of memory");
   std::unique_ptr<z_stream, InflateEnd> closer(&stream);
   stream.next_in = reinterpret_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());
@@ -32,9 +33,10 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
     const int status = inflate(&stream, Z_NO_FLUSH);
     const std::size_t got = sizeof block - stream.avail_out;
     if (text.size() + got > limit) {
-      const std::string bound = limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
-                                                         : std::to_string(limit) + " bytes";
-      return Fail(error, 0, 0, "the gzip data unpacks to more than " + bound + "; no pattern file is that large");
+      const std::string bound =
+          limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+      return Fail(error, 0, 0,
+                  "the gzip data unpacks to more than " + bound + "; no pattern file is that large");
     }
     text.append(block, got);
     if (status == Z_STREAM_END) {
@@ -48,8 +50,9 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
     if (status == Z_BUF_ERROR && stream.avail_in == 0) {
       return Fail(error, 0, 0, "the gzip data ends early (is the file complete?)");
     }
-    return Fail(error, 0, 0,
-                std::string("damaged gzip data") + (stream.msg != nullptr ? std::string(": ") + stream.msg : ""));
+    return Fail(
+        error, 0, 0,
+        std::string("damaged gzip data") + (stream.msg != nullptr ? std::string(": ") + stream.msg : ""));
   }
   data = std::move(text);
   unpacked = true;

@@ -16,7 +16,8 @@
 namespace {
 
 std::string TooLarge(std::size_t size) {
-  return "holds " + (size > MAX_INPUT_BYTES ? std::to_string(size) : "more than " + std::to_string(MAX_INPUT_BYTES)) +
+  return "holds " +
+         (size > MAX_INPUT_BYTES ? std::to_string(size) : "more than " + std::to_string(MAX_INPUT_BYTES)) +
          " bytes; a pattern file is at most " + std::to_string(MAX_INPUT_BYTES) + " (16 MiB)";
 }
 
@@ -69,7 +70,10 @@ bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // which some terminals obey.
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                       : lead >= 0xE0                ? 3
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                     : 0;
   if (lead >= 0xF5) length = 0;
   if (length == 0 || i + length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
@@ -217,11 +221,15 @@ bool CloseStandardOutput(std::string& why) {
     ok = false;
     cause = errno;
   }
-  if (!ok) why = std::string("cannot write standard output") + (cause != 0 ? std::string(": ") + std::strerror(cause) : "");
+  if (!ok)
+    why = std::string("cannot write standard output") +
+          (cause != 0 ? std::string(": ") + std::strerror(cause) : "");
   return ok;
 }
 
-std::string ShownName(std::string_view name) { return NeedsEscapes(name) ? Escaped(name) : std::string(name); }
+std::string ShownName(std::string_view name) {
+  return NeedsEscapes(name) ? Escaped(name) : std::string(name);
+}
 
 std::string ShellWord(std::string_view name) {
   if (NeedsEscapes(name)) return Escaped(name);
