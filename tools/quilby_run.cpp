@@ -338,10 +338,14 @@ struct ProgressLine {
 struct SeriesOutput {
   Clock::time_point lastFlush = Clock::now();
   ProgressLine* progress;
+  bool printed = false;
+  std::uint32_t last = 0;  // the generation of the last line printed
 
   void Print(std::uint32_t generation, std::uint32_t cells) {
     progress->Clear();
     PrintLine(generation, cells);
+    printed = true;
+    last = generation;
     if (SecondsSince(lastFlush) >= 0.1) {
       std::fflush(stdout);
       lastFlush = Clock::now();
@@ -430,7 +434,8 @@ int main(int argc, char** argv) {
     if (!outputWritten) why = ShownName(options.output) + ": " + why;
   }
   if (options.cells) PrintCells(std::move(lastFitting));
-  PrintLine(done, lastCount);
+  // An overflow can end the run on a generation that the series has shown.
+  if (options.cells || !series.printed || series.last != done) PrintLine(done, lastCount);
   std::string stdoutWhy;
   const bool printed = CloseStandardOutput(stdoutWhy);
   if (options.time) {

@@ -298,6 +298,23 @@ TEST_F(QuilbyRunIo, TheSeriesAgreesWithSingleRuns) {
     expected += single.out;
   }
   EXPECT_EQ(series.out, expected);
+
+  // A run that overflows ends with the last generation that fitted, once.
+  WriteFile("line.lif", "Line\n0 0\nBEGIN\n" + std::string(255, 'a') + "\n");
+  const RunResult overflow = RunTool({"-g", "5000", "--every", "1", "line.lif"});
+  EXPECT_EQ(overflow.status, 3);
+  std::istringstream lines(overflow.out);
+  std::string line;
+  unsigned next = 0, generation = 0, count = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_EQ(std::sscanf(line.c_str(), "generation %u cells %u", &generation, &count), 2) << line;
+    EXPECT_EQ(generation, next++);
+  }
+  const RunResult single = RunTool({"-g", std::to_string(generation + 1), "line.lif"});
+  EXPECT_EQ(single.status, 3);
+  EXPECT_EQ(LastLine(single.out), LastLine(overflow.out));
+  EXPECT_EQ(LastLine(single.out),
+            "generation " + std::to_string(generation) + " cells " + std::to_string(count));
 }
 
 // ---------------------------------------------------------------- Signals
