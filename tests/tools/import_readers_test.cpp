@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SniffCase{"FigureWithNotesBeforeMarker", "x = 1, y = 1\n12 -7\nnotes\nBEGIN\na\n",
                               PatternFormat::Figure},
                     SniffCase{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n", PatternFormat::Macrocell},
+                    SniffCase{"FigureDescribedLikeMacrocell", "[M2] notes\n0 0\nBEGIN\na\n", PatternFormat::Figure},
                     SniffCase{"Zip", "PK\x03\x04rest", PatternFormat::Zip},
                     SniffCase{"Gzip", "\x1F\x8B\x08", PatternFormat::Gzip},
                     SniffCase{"Empty", "", PatternFormat::Unknown},

@@ -38,13 +38,14 @@ bool LooksLikeRleHeader(std::string_view line) {
 PatternFormat SniffFormat(std::string_view text) {
   if (text.substr(0, 2) == "\x1F\x8B") return PatternFormat::Gzip;
   if (text.substr(0, 4) == "PK\x03\x04" || text.substr(0, 4) == "PK\x05\x06") return PatternFormat::Zip;
-  if (text.substr(0, 4) == "[M2]") return PatternFormat::Macrocell;
   const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.empty()) return PatternFormat::Unknown;
   const std::string_view first = TrimBlanks(lines[0]);
   if (first == "#Life 1.05") return PatternFormat::Life105;
   if (first == "#Life 1.06") return PatternFormat::Life106;
+  // A figure may describe itself in any words, "[M2]" too.
   if (LooksLikeFigure(lines)) return PatternFormat::Figure;
+  if (first.substr(0, 4) == "[M2]") return PatternFormat::Macrocell;
   for (const std::string_view raw : lines) {
     const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line.front() == '#') continue;
