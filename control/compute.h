@@ -47,8 +47,9 @@ extern TID computeTid;
 void ComputeThread();
 
 // Clears repaintPending, posts the status of the current generation and draws
-// every current cell in foreColour, newest first. On the window thread call it
-// only while stopped and after WaitUntilParked.
+// every current cell in foreColour, newest first, handing the draws over in
+// batches as a step does (HandOverDraws). On the window thread call it only
+// while stopped and after WaitUntilParked.
 void RedrawAll();
 
 // The window-creation steps: running := 0, the semaphore set, the thread
