@@ -133,6 +133,21 @@ TEST_F(ColourDialog, NotificationsOfOtherItemsChangeNothing) {
   EXPECT_EQ(copy, (Settings{SETTINGS_SIZE, 20, 1, 3, 10}));
 }
 
+// A dialog made without a Settings copy has no choice to record: its buttons
+// still check themselves, and their notifications go to the default
+// procedure.
+TEST_F(ColourDialog, WithoutACopyNotificationsGoToTheDefaultProcedure) {
+  dialog = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, ColourDlgProc, NULLHANDLE, IDD_COLOUR, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  for (const Button& b : BUTTONS) {
+    SCOPED_TRACE(b.id);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(b.id, BN_CLICKED), MPVOID)), 0u);
+    WinSendMsg(WinWindowFromID(dialog, b.id), BM_CLICK, MPVOID, MPVOID);
+    Settle();
+    EXPECT_EQ(CheckedIn(IsFore(b)), b.id);
+  }
+}
+
 // ---------------------------------------------------------------- The Colour command
 
 class ColourCommandTest : public testing::Test {
