@@ -109,7 +109,7 @@ const std::vector<const char*> kSingles = {"gosper.lif", "border.lif", "toomany.
 
 // The folder
 
-TEST(GalleryFolder, HoldsThirtyFiguresWithShortPlainNames) {
+TEST(GalleryFolder, HoldsAtLeastThirtyFiguresWithShortPlainNames) {
   const std::vector<std::string> files = GalleryFiles();
   EXPECT_GE(files.size(), 30u);
   for (const std::string& file : files) {
