@@ -13,8 +13,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
   qt6-base-dev libgl-dev fonts-dejavu-core
-  # the end-to-end tests: a real X server, real key presses and screenshots
-  xvfb xauth x11-utils xdotool imagemagick python3-minimal
+  # the end-to-end tests: a real X server and window manager, real key presses and screenshots
+  xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
 )
 
 missing=()

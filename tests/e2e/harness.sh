@@ -1,19 +1,33 @@
-# End-to-end harness: a real X server (Xvfb) on a free display, a program
-# under it, real key presses and clicks (xdotool), screenshots (ImageMagick)
-# and pixel checks. Source it from a test script; everything it starts is
-# stopped when the script exits, however it exits.
+# End-to-end harness: a real X server (Xvfb) on a free display with a real
+# window manager (openbox), a program under it, real key presses and clicks
+# (xdotool), screenshots (ImageMagick) and pixel checks. Source it from a test
+# script; everything it starts is stopped when the script exits, however it
+# exits.
 #
 #   source harness.sh
-#   e2e_start_x
+#   e2e_start_x                      # Xvfb and openbox
 #   e2e_start_app ./program
 #   id=$(e2e_window "QUILBY")
 #   e2e_focus "$id"; e2e_key ctrl+i; e2e_click 100 200
-#   e2e_shot shot.png; e2e_pixel shot.png 100 200    # prints r,g,b
+#   shot=$(e2e_shot_until 5 "the dialog is drawn" 01.png has_dialog)
+#   e2e_pixel "$shot" 100 200        # prints r,g,b
+#   e2e_key ctrl+q; e2e_expect_exit "Ctrl+Q"
+#
+# Nothing here sleeps for a fixed time to let the program catch up: every wait
+# polls for the event it needs and fails with a message at a deadline, so a
+# busy machine makes a test slower, never wrong. The deadlines scale with
+# E2E_TIMEOUT (seconds, default 15).
+#
+# Environment: E2E_DISPLAYS, the range of X displays to try (default 90-140);
+# E2E_WM=none runs without a window manager; E2E_SHOTS, where screenshots go.
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d /tmp/quilby-e2e.XXXXXX)
 E2E_SHOTS=${E2E_SHOTS:-$PWD/shots}
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+E2E_DISPLAYS=${E2E_DISPLAYS:-90-140}
+E2E_WM=${E2E_WM:-openbox}
+E2E_POLL=0.05
 
 e2e_stop() {
   local i
@@ -35,24 +49,45 @@ e2e_fail() {
 
 e2e_log() { echo "e2e: $*"; }
 
-# Starts Xvfb on the first display from 90 on whose socket and lock are free,
-# and waits until it answers. Sets DISPLAY. Another test (of this session or
-# another) may take the same display at the same moment: the server that does
-# not get the lock ends, and the next display is tried.
+# Microseconds since the epoch.
+e2e_now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# e2e_until SECONDS WHAT COMMAND [ARGS...]: runs COMMAND every 50 ms until it
+# succeeds, and fails the test naming WHAT when SECONDS (a decimal number)
+# have passed without that.
+e2e_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline
+  deadline=$(($(e2e_now_us) + $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000000 }')))
+  until "$@"; do
+    [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "not within ${seconds}s: $what"
+    sleep "$E2E_POLL"
+  done
+}
+
+# Starts Xvfb on the first display of E2E_DISPLAYS whose socket and lock are
+# free, waits until it answers and sets DISPLAY; then starts the window
+# manager (unless E2E_WM=none) and waits until it manages the screen. Another
+# test (of this session or another) may take the same display at the same
+# moment: the server that does not get the lock ends, and the next display is
+# tried.
 e2e_start_x() {
-  local n pid tries
-  for n in $(seq 90 140); do
+  local n pid tries first last
+  first=${E2E_DISPLAYS%-*} last=${E2E_DISPLAYS#*-}
+  for n in $(seq "$first" "$last"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
     pid=$!
     tries=0
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
       # Ours only when the lock names our server.
-      if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      if [ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         E2E_PIDS+=("$pid")
         export DISPLAY=":$n"
         mkdir -p "$E2E_SHOTS"
         e2e_log "X server on $DISPLAY"
+        [ "$E2E_WM" = none ] || e2e_start_wm
         return 0
       fi
       tries=$((tries + 1))
@@ -61,7 +96,18 @@ e2e_start_x() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  e2e_fail "no display from :90 to :140 could be started: $(cat "$E2E_TMP/xvfb.log")"
+  e2e_fail "no display from :$first to :$last could be started: $(cat "$E2E_TMP/xvfb.log")"
+}
+
+# True once a window manager has claimed the screen (EWMH's check window).
+e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts openbox with its stock configuration and no session manager.
+e2e_start_wm() {
+  openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_until "$E2E_TIMEOUT" "openbox manages the screen ($(cat "$E2E_TMP/wm.log"))" e2e_wm_ready
+  e2e_log "window manager: openbox"
 }
 
 # Starts a program under the X server, with Qt pinned to X11 and scale 1 and a
@@ -74,6 +120,20 @@ e2e_start_app() {
 }
 
 e2e_app_running() { kill -0 "$E2E_APP" 2>/dev/null; }
+e2e_app_ended() { ! e2e_app_running; }
+
+# e2e_expect_exit WHAT [SECONDS]: waits for the program to end, at most
+# SECONDS (default 5), and fails unless it ended with status 0. Sets
+# E2E_EXIT_MS to how long the wait took.
+e2e_expect_exit() {
+  local what=$1 seconds=${2:-5} start status=0
+  start=$(e2e_now_us)
+  e2e_until "$seconds" "the program ends after $what" e2e_app_ended
+  E2E_EXIT_MS=$((($(e2e_now_us) - start) / 1000))
+  wait "$E2E_APP" || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status after $what (log: $(cat "$E2E_TMP/app.log"))"
+  e2e_log "$what ended the program with status 0 in ${E2E_EXIT_MS} ms"
+}
 
 # Prints the id of the visible window whose name is exactly $1, waiting for it.
 e2e_window() {
@@ -86,6 +146,31 @@ e2e_window() {
 # Waits until a window named exactly $1 exists (a title the program sets).
 e2e_wait_title() { e2e_window "$1" >/dev/null; }
 
+# Prints the active window when it is a dialog (a transient window, as the
+# program's dialogs and message boxes are) other than the windows named in
+# the arguments; fails otherwise. For e2e_dialog.
+e2e_active_dialog() {
+  local id known
+  id=$(xdotool getactivewindow 2>/dev/null) || return 1
+  for known in "$@"; do [ "$id" != "$known" ] || return 1; done
+  xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' || return 1
+  echo "$id"
+}
+
+# e2e_dialog [ID...]: waits until a dialog other than those named has the
+# focus, and prints its id. Dialogs have no title to search for.
+e2e_dialog() {
+  e2e_until "$E2E_TIMEOUT" "a dialog opens and has the focus" _e2e_dialog_found "$@"
+  echo "$E2E_DIALOG"
+}
+_e2e_dialog_found() { E2E_DIALOG=$(e2e_active_dialog "$@"); }
+
+# True when window $1 is no longer mapped (closed or unmapped).
+e2e_window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Waits until window $1 is gone from the screen.
+e2e_wait_gone() { e2e_until "$E2E_TIMEOUT" "window $1 goes away" e2e_window_gone "$1"; }
+
 e2e_focus() { timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || e2e_fail "cannot focus window $1"; }
 
 # Keys to the window that has the focus, as a user types them.
@@ -94,23 +179,88 @@ e2e_key() { xdotool key --delay 50 "$@"; }
 # A left click at screen position (x, y).
 e2e_click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
-# Sets WX, WY, WW, WH to the window's place and size on the screen.
+# e2e_geometry ID [P]: sets PX, PY, PW, PH (P is W unless given: WX, WY, WW,
+# WH) to the window's place and size on the screen (its client area, without
+# the window manager's decorations). xwininfo, since xdotool counts a
+# reparenting window manager's offsets twice.
 e2e_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+  local info p=${2:-W}
+  info=$(xwininfo -id "$1") || e2e_fail "no window $1"
+  printf -v "${p}X" %s "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  printf -v "${p}Y" %s "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  printf -v "${p}W" %s "$(sed -n 's/.*Width: *//p' <<<"$info")"
+  printf -v "${p}H" %s "$(sed -n 's/.*Height: *//p' <<<"$info")"
 }
 
-# A screenshot of the whole screen into $E2E_SHOTS/$1; prints its path.
+# Sets FL, FR, FT, FB to the widths of the window manager's decorations of
+# window $1 (left, right, top, bottom); all 0 without a window manager.
+e2e_frame_extents() {
+  local extents
+  FL=0 FR=0 FT=0 FB=0
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$extents" ] && IFS=, read -r FL FR FT FB <<<"$extents"
+  return 0
+}
+
+# A screenshot of the whole screen into $E2E_SHOTS/$1; prints its path. It
+# shows the screen as it is now: to see the effect of a key, wait for that
+# effect with e2e_shot_until.
 e2e_shot() {
-  sleep 0.3  # the program refreshes the screen at about 60 Hz
   import -window root "$E2E_SHOTS/$1" || e2e_fail "screenshot $1"
   echo "$E2E_SHOTS/$1"
+}
+
+# e2e_shot_until SECONDS WHAT NAME TEST [ARGS...]: takes screenshots into
+# $E2E_SHOTS/NAME until `TEST [ARGS...] SHOT` succeeds on one, and prints its
+# path; fails naming WHAT at the deadline, keeping the last screenshot.
+e2e_shot_until() {
+  local seconds=$1 what=$2 name=$3
+  shift 3
+  e2e_until "$seconds" "$what (see $name)" _e2e_shot_test "$name" "$@"
+  echo "$E2E_SHOTS/$name"
+}
+_e2e_shot_test() {
+  local name=$1
+  shift
+  import -window root "$E2E_SHOTS/$name" 2>/dev/null && "$@" "$E2E_SHOTS/$name"
+}
+
+# How many pels differ between two screenshots inside the rectangle
+# WxH+X+Y ($3); the whole screen without it.
+e2e_difference() {
+  compare -metric AE ${3:+-crop "$3"} "$1" "$2" null: 2>&1 || true
+}
+
+# e2e_shot_differs BEFORE RECT SHOT: true when SHOT differs from BEFORE
+# inside RECT (WxH+X+Y). For e2e_shot_until.
+e2e_shot_differs() { [ "$(e2e_difference "$1" "$3" "$2")" != 0 ]; }
+
+# e2e_shot_same BEFORE RECT SHOT: true when SHOT equals BEFORE inside RECT.
+e2e_shot_same() { [ "$(e2e_difference "$1" "$3" "$2")" = 0 ]; }
+
+# e2e_shot_settled SECONDS WHAT NAME RECT: takes screenshots until two in a
+# row agree inside RECT (the program has caught up with the keys sent), and
+# prints the path of the last.
+e2e_shot_settled() {
+  local seconds=$1 what=$2 name=$3 rect=$4
+  import -window root "$E2E_SHOTS/settling-$name" || e2e_fail "screenshot $name"
+  e2e_shot_until "$seconds" "$what" "$name" _e2e_settled "$rect"
+}
+_e2e_settled() {
+  e2e_shot_same "$E2E_SHOTS/settling-$(basename "$2")" "$1" "$2" && return 0
+  cp "$2" "$E2E_SHOTS/settling-$(basename "$2")"
+  return 1
 }
 
 # Prints the pixel (x, y) of a screenshot as r,g,b.
 e2e_pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
 }
+
+# e2e_pixel_is X Y RGB SHOT, e2e_pixel_is_not X Y RGB SHOT: tests for
+# e2e_shot_until.
+e2e_pixel_is() { [ "$(e2e_pixel "$4" "$1" "$2")" = "$3" ]; }
+e2e_pixel_is_not() { [ "$(e2e_pixel "$4" "$1" "$2")" != "$3" ]; }
 
 # Fails unless pixel (x, y) of screenshot $1 is $4 (r,g,b).
 e2e_expect_pixel() {
