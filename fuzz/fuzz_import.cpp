@@ -2,7 +2,6 @@
 // are gzip data: no crash, no hang, no unbounded memory, and whatever they
 // accept keeps a figure's limits and writes a figure whose cells are exactly
 // the pattern's.
-// links: quilby_import
 
 #include <cstddef>
 #include <cstdint>

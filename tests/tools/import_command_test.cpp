@@ -67,13 +67,13 @@ class ImportCommandTest : public testing::Test {
   std::string out_, err_;
 };
 
-const char* kGliderRle = "#C no name here\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
-const char* kGliderFigure = "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n";
+const char GLIDER_RLE[] = "#C no name here\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+const char GLIDER_FIGURE[] = "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n";
 
 TEST_F(ImportCommandTest, WritesTheFigureNamedAfterTheFile) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   ASSERT_EQ(Run("glider.rle glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
   EXPECT_EQ(out_, "");
   EXPECT_EQ(err_, "");
 }
@@ -85,13 +85,13 @@ TEST_F(ImportCommandTest, ReadsStandardInputAndWritesStandardOutput) {
 }
 
 TEST_F(ImportCommandTest, LeavesAnExistingFigureAloneUnlessForced) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   Write("glider.lif", "mine\n0 0\nBEGIN\na\n");
   EXPECT_EQ(Run("glider.rle glider.lif"), 1);
   EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
   EXPECT_EQ(Read("glider.lif"), "mine\n0 0\nBEGIN\na\n");
   ASSERT_EQ(Run("--force glider.rle glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
 }
 
 struct RefusedInput {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImportCommandTest, ConvertsLife106InPlace) {
   Write("glider.lif", "#Life 1.06\n0 -1\n1 0\n-1 1\n0 1\n1 1\n");
   ASSERT_EQ(Run("--in-place glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
   EXPECT_NE(out_.find("converted from Life 1.06"), std::string::npos) << out_;
 }
 
@@ -150,9 +150,9 @@ TEST_F(ImportCommandTest, InPlaceLeavesEveryOtherFileAsItWas) {
 }
 
 TEST_F(ImportCommandTest, ReadsGzipInput) {
-  Write("glider.rle.gz", Gzipped(kGliderRle));
+  Write("glider.rle.gz", Gzipped(GLIDER_RLE));
   ASSERT_EQ(Run("glider.rle.gz glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
   ASSERT_EQ(Run("-", "glider.rle.gz"), 0) << err_;
   EXPECT_EQ(out_, "Imported figure\n253 225\nBEGIN\n-a-\n--a\naaa\n");
 }
@@ -163,7 +163,7 @@ TEST_F(ImportCommandTest, CheckSortsWhatCanBeConvertedFromWhatCannotAndItsComman
   for (int i = 0; i < 1200; ++i) many += std::to_string(i % 100) + " " + std::to_string(i / 100) + "\n";
   Write("figures/block.lif", "Block\n0 0\nBEGIN\naa\naa\n");
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
-  Write("figures/rle.lif", kGliderRle);
+  Write("figures/rle.lif", GLIDER_RLE);
   Write("figures/packed.lif", Gzipped("#Life 1.06\n0 0\n"));
   Write("figures/many.lif", many);
   Write("figures/notes.lif", "Some notes\nabout figures\n");
@@ -220,7 +220,7 @@ TEST_F(ImportCommandTest, CheckNamesTheFilesInOtherFormats) {
   Write("figures/block.lif", "Block\n0 0\nBEGIN\naa\naa\n");
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
   Write("figures/pairs.LIF", "#Life 1.06\n0 0\n");
-  Write("figures/glider.rle", kGliderRle);
+  Write("figures/glider.rle", GLIDER_RLE);
   ASSERT_EQ(Run("--check figures"), 1) << err_;
   EXPECT_NE(out_.find("old.lif: Life 1.05; convert it with: quilby-import --in-place figures/old.lif"),
             std::string::npos)
@@ -242,10 +242,10 @@ TEST_F(ImportCommandTest, InPlaceOnALinkConvertsTheFileItNames) {
 }
 
 TEST_F(ImportCommandTest, NamesUpToTheLimitWorkAndLongerOnesAreRefusedWithAWord) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   const std::string longest = std::string(250, 'g') + ".lif";  // 254 bytes, as the figure list allows
   ASSERT_EQ(Run("glider.rle " + longest), 0) << err_;
-  EXPECT_EQ(Read(longest), kGliderFigure);
+  EXPECT_EQ(Read(longest), GLIDER_FIGURE);
   struct Case {
     std::string arguments;
     const char* says;
@@ -264,7 +264,7 @@ TEST_F(ImportCommandTest, NamesUpToTheLimitWorkAndLongerOnesAreRefusedWithAWord)
 }
 
 TEST_F(ImportCommandTest, FailedWritesToStandardOutputAreReported) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   fs::create_directory(dir_ / "figures");
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
   for (const char* arguments : {"glider.rle", "--check figures", "--version"}) {
@@ -277,7 +277,7 @@ TEST_F(ImportCommandTest, FailedWritesToStandardOutputAreReported) {
 }
 
 TEST_F(ImportCommandTest, AFifoIsRefusedWithoutWaitingForAWriter) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   ASSERT_EQ(mkfifo((dir_ / "pipe.rle").c_str(), 0600), 0);
   // timeout turns a hang into a failure (status 124).
   const std::string command = "cd '" + dir_.string() + "' && timeout 60 '" QUILBY_IMPORT "' pipe.rle out.lif 2>err.txt";
@@ -315,7 +315,7 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Write("mine.lif", "mine\n0 0\nBEGIN\na\n");
-  ASSERT_EQ(write(input[1], kGliderRle, std::strlen(kGliderRle)), static_cast<ssize_t>(std::strlen(kGliderRle)));
+  ASSERT_EQ(write(input[1], GLIDER_RLE, std::strlen(GLIDER_RLE)), static_cast<ssize_t>(std::strlen(GLIDER_RLE)));
   close(input[1]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
