@@ -78,11 +78,6 @@ bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice&
   return false;
 }
 
-std::string Place(const ReadError& error) {
-  if (error.line <= 0) return "";
-  return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
-}
-
 }  // namespace
 
 bool ApplyOffsetText(const std::string& text, FigureChoice& choice) {
@@ -122,7 +117,7 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
   PatternFormat found = format;
   std::string figure;
   if (!ReadPattern(text, pattern, error, found)) {
-    why = report.shown + Place(error) + ": " + error.what;
+    why = report.shown + PlaceText(error) + ": " + error.what;
     return false;
   }
   if (pattern.cells.empty()) return true;  // the pattern is empty, and so is the world

@@ -4,6 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+std::string PlaceText(const ReadError& error) {
+  if (error.line <= 0) return "";
+  return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
+}
+
 bool Fail(ReadError& error, int line, int column, std::string what) {
   error.line = line;
   error.column = column;

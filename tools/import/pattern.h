@@ -70,6 +70,10 @@ std::uint64_t LiveCellCount(const Pattern& pattern);
 // most 255 × 255".
 bool FinishPattern(const Pattern& pattern, ReadError& error);
 
+// Where error lies, as it follows a file name in a message: ":line:column",
+// ":line", or nothing for the file as a whole.
+std::string PlaceText(const ReadError& error);
+
 // Fills error and returns false, so that a reader can write
 // `return Fail(error, line, column, "...")`.
 bool Fail(ReadError& error, int line, int column, std::string what);

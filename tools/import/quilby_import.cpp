@@ -56,14 +56,7 @@ void Complain(const std::string& where, const std::string& what) {
   std::cerr << "quilby-import: " << where << ": " << what << "\n";
 }
 
-std::string Place(const ReadError& error) {
-  std::string where;
-  if (error.line > 0) where += ":" + std::to_string(error.line);
-  if (error.line > 0 && error.column > 0) where += ":" + std::to_string(error.column);
-  return where;
-}
-
-void ComplainAt(const std::string& name, const ReadError& error) { Complain(name + Place(error), error.what); }
+void ComplainAt(const std::string& name, const ReadError& error) { Complain(name + PlaceText(error), error.what); }
 
 // The text of a pattern file, read whole and unpacked when it is gzip data;
 // false with why. Standard input may be anything; a named file must be a
@@ -232,7 +225,7 @@ int Check(const std::string& folder) {
     } else if (format == PatternFormat::Unknown) {
       refused.push_back({ShownName(name), path, error.what});
     } else {
-      refused.push_back({ShownName(name) + Place(error), path, FoundFormat(format, unpacked) + ", refused: " + error.what});
+      refused.push_back({ShownName(name) + PlaceText(error), path, FoundFormat(format, unpacked) + ", refused: " + error.what});
     }
   }
   if (!convertible.empty()) {

@@ -59,7 +59,7 @@ bool ReadBounded(int fd, bool waitForWriter, std::string& bytes, std::string& wh
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a pattern file";
-  if (S_ISFIFO(mode)) return "is a pipe or FIFO, not a regular file";
+  if (S_ISFIFO(mode)) return "is a pipe or FIFO, not a regular file (give it as standard input: - < FIFO)";
   return "is not a regular file";
 }
 
