@@ -107,11 +107,27 @@ e2e_start_x() {
 e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts openbox with its stock configuration and no session manager.
+# An openbox that ends before it has claimed the screen is started again, at
+# most three times.
 e2e_start_wm() {
-  openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
-  E2E_PIDS+=($!)
-  e2e_until "$E2E_TIMEOUT" "openbox manages the screen ($(cat "$E2E_TMP/wm.log"))" e2e_wm_ready
-  e2e_log "window manager: openbox"
+  local attempt pid deadline
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    deadline=$(($(e2e_now_us) + 2 * E2E_TIMEOUT * 1000000))
+    while kill -0 "$pid" 2>/dev/null && [ "$(e2e_now_us)" -lt "$deadline" ]; do
+      if e2e_wm_ready; then
+        e2e_log "window manager: openbox"
+        return 0
+      fi
+      sleep "$E2E_POLL"
+    done
+    e2e_log "openbox did not claim the screen (attempt $attempt): $(cat "$E2E_TMP/wm.log")"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  e2e_fail "no window manager could be started"
 }
 
 # Starts a program under the X server, with Qt pinned to X11 and scale
