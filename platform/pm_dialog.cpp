@@ -6,6 +6,7 @@
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/pm_internal.h"
 
@@ -139,6 +141,23 @@ MRESULT ScrollBarProc(Window& control, QScrollBar& bar, USHORT msg, MPARAM mp1, 
 // The focus goes to the first control that Tab reaches, as the dialog opens.
 void FocusFirst(Window& dialog) {
   if (Window* first = Find(dialog.focusFirst)) first->widget->setFocus(Qt::TabFocusReason);
+}
+
+// The modal dialogs and boxes whose loops run now, innermost last. When one
+// ends, the owner is activated again only if none is left open: brought back
+// over a dialog that is still open, it would hide it and take its keys.
+std::vector<QPointer<QWidget>> openModals;
+
+void BeginModal(QWidget* widget) { openModals.push_back(widget); }
+
+void EndModal(QWidget* widget, HWND owner) {
+  std::erase_if(openModals,
+                [widget](const QPointer<QWidget>& open) { return open.isNull() || open == widget; });
+  if (openModals.empty()) {
+    ActivateTopLevel(owner);
+  } else {
+    BringToFront(openModals.back());
+  }
 }
 
 }  // namespace
@@ -360,10 +379,12 @@ ULONG WinProcessDlg(HWND dialog) {
   Window* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return 0;
   HWND owner = d->owner;
+  QPointer<QWidget> widget = d->widget;
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
     d->widget->show();
     BringToFront(d->widget);
+    BeginModal(widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
     ModalLoop([dialog] {
       Window* w = Find(dialog);
@@ -375,7 +396,7 @@ ULONG WinProcessDlg(HWND dialog) {
     if (d->dismissed) result = d->result;
     d->widget->hide();
   }
-  ActivateTopLevel(owner);
+  EndModal(widget, owner);
   return result;
 }
 
@@ -448,9 +469,10 @@ USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHOR
   QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
   box.show();
   BringToFront(&box);
+  BeginModal(&box);
   ModalLoop([&done] { return done; });
   box.hide();
-  ActivateTopLevel(owner);
+  EndModal(&box, owner);
   return MBID_OK;
 }
 
