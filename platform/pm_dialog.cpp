@@ -6,6 +6,7 @@
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
@@ -147,6 +148,16 @@ void FocusFirst(Window& dialog) {
 // ends, the owner is activated again only if none is left open: brought back
 // over a dialog that is still open, it would hide it and take its keys.
 std::vector<QPointer<QWidget>> openModals;
+
+// Input that the window system has before a modal window shows was typed
+// for the window that had the focus then: it goes there first, the events
+// still on their way included (a round trip to the server brings them).
+// Once the modal window shows, Qt drops every key and click meant for the
+// windows it blocks, and a Ctrl+Q typed right after Ctrl+I would be lost.
+void DeliverTypedAhead() {
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void BeginModal(QWidget* widget) { openModals.push_back(widget); }
 
@@ -376,6 +387,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
 }
 
 ULONG WinProcessDlg(HWND dialog) {
+  DeliverTypedAhead();
   Window* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return 0;
   HWND owner = d->owner;
@@ -462,6 +474,7 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
 USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) {
   if (messageBoxHook) return messageBoxHook(owner, text, caption, id, style);
   if (!OnWindowThread()) return MBID_ERROR;
+  DeliverTypedAhead();
   QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption ? caption : ""),
                   QString::fromLatin1(text ? text : ""), QMessageBox::Ok, OwnerWidget(owner));
   box.setWindowModality(Qt::ApplicationModal);
