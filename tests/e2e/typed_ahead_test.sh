@@ -17,7 +17,8 @@ figures="$E2E_TMP/figures"
 mkdir -p "$figures"
 printf 'Glider\n0 0\nBEGIN\n-a-\n--a\naaa\n' >"$figures/glider.lif"
 
-# How many dialogs and boxes of the program show (an open menu is no dialog).
+# How many dialogs and boxes of the program show, focused or not (an open menu
+# is no dialog).
 shown_dialogs() {
   local n=0 w
   for w in $(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null); do
@@ -27,8 +28,8 @@ shown_dialogs() {
 }
 dialogs_are() { [ "$(shown_dialogs)" -eq "$1" ]; }
 
-# Types what the arguments say while the program is held: "key K..." sends
-# keys, "click X Y" clicks at a screen position.
+# Types the arguments while the program is held: each is a key as xdotool
+# names it, or "click X Y", a click at that screen position.
 type_ahead() {
   kill -STOP "$E2E_APP"
   while [ $# -gt 0 ]; do
@@ -40,16 +41,15 @@ type_ahead() {
   kill -CONT "$E2E_APP"
 }
 
-# Runs one case: types $2..., waits until a dialog shows, closes it with
-# Escape and fails unless no other is left behind it.
+# expect_one_dialog WHAT INPUT...: types the input ahead, waits until one
+# dialog shows, closes it with Escape and fails unless none is left behind it.
 expect_one_dialog() {
   local what=$1
   shift
   type_ahead "$@"
   e2e_until "$E2E_TIMEOUT" "exactly one dialog shows after $what" dialogs_are 1
   e2e_key Escape
-  e2e_until "$E2E_TIMEOUT" "no dialog is left after Escape ($what typed ahead; $(shown_dialogs) still show)" \
-    dialogs_are 0
+  e2e_until "$E2E_TIMEOUT" "no dialog is left after Escape ($what typed ahead)" dialogs_are 0
   e2e_log "$what typed ahead: one dialog, and Escape closed it"
 }
 
@@ -69,12 +69,10 @@ e2e_log "after it the main window has the keys again"
 expect_one_dialog "Ctrl+D Ctrl+D" ctrl+d ctrl+d
 expect_one_dialog "Ctrl+I Ctrl+D" ctrl+i ctrl+d
 expect_one_dialog "Option, Colour twice" alt+o c alt+o c
-# About is an item of the action bar itself, right of LiFe and Option, 120
-# pels into the window (xwininfo: xdotool's geometry counts openbox's title
-# bar twice).
-left=$(xwininfo -id "$frame" | sed -n 's/.*Absolute upper-left X: *//p')
-top=$(xwininfo -id "$frame" | sed -n 's/.*Absolute upper-left Y: *//p')
-about_x=$((left + 120)) about_y=$((top + 9))
+# About is an item of the action bar itself, right of LiFe and Option, about
+# 120 pels into the window.
+e2e_geometry "$frame"
+about_x=$((WX + 120)) about_y=$((WY + 9))
 expect_one_dialog "two clicks on About" click "$about_x" "$about_y" click "$about_x" "$about_y"
 
 type_ahead ctrl+i ctrl+q
