@@ -7,8 +7,10 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkgconf
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the tools: gzip input (zlib) and picture output (libpng)
+  zlib1g-dev libpng-dev
+  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly
   # the libFuzzer targets and their sanitizers
   clang-14 libclang-rt-14-dev
   # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
