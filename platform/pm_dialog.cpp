@@ -6,6 +6,8 @@
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/pm_internal.h"
 
@@ -140,6 +143,33 @@ MRESULT ScrollBarProc(Window& control, QScrollBar& bar, USHORT msg, MPARAM mp1, 
 // The focus goes to the first control that Tab reaches, as the dialog opens.
 void FocusFirst(Window& dialog) {
   if (Window* first = Find(dialog.focusFirst)) first->widget->setFocus(Qt::TabFocusReason);
+}
+
+// The modal dialogs and boxes whose loops run now, innermost last. When one
+// ends, the owner is activated again only if none is left open: brought back
+// over a dialog that is still open, it would hide it and take its keys.
+std::vector<QPointer<QWidget>> openModals;
+
+// Input that the window system has before a modal window shows was typed
+// for the window that had the focus then: it goes there first, the events
+// still on their way included (a round trip to the server brings them).
+// Once the modal window shows, Qt drops every key and click meant for the
+// windows it blocks, and a Ctrl+Q typed right after Ctrl+I would be lost.
+void DeliverTypedAhead() {
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BeginModal(QWidget* widget) { openModals.push_back(widget); }
+
+void EndModal(QWidget* widget, HWND owner) {
+  std::erase_if(openModals,
+                [widget](const QPointer<QWidget>& open) { return open.isNull() || open == widget; });
+  if (openModals.empty()) {
+    ActivateTopLevel(owner);
+  } else {
+    BringToFront(openModals.back());
+  }
 }
 
 }  // namespace
@@ -367,15 +397,18 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
 }
 
 ULONG WinProcessDlg(HWND dialog) {
+  DeliverTypedAhead();
   Window* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return 0;
   HWND owner = d->owner;
+  QPointer<QWidget> widget = d->widget;
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
     if (d->text.empty()) ClearWindowName(d->widget);
     FitOnScreen(*d->widget);
     d->widget->show();
     BringToFront(d->widget);
+    BeginModal(widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
     ModalLoop([dialog] {
       Window* w = Find(dialog);
@@ -387,7 +420,7 @@ ULONG WinProcessDlg(HWND dialog) {
     if (d->dismissed) result = d->result;
     d->widget->hide();
   }
-  ActivateTopLevel(owner);
+  EndModal(widget, owner);
   return result;
 }
 
@@ -453,6 +486,7 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
 USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) {
   if (messageBoxHook) return messageBoxHook(owner, text, caption, id, style);
   if (!OnWindowThread()) return MBID_ERROR;
+  DeliverTypedAhead();
   std::unique_ptr<QMessageBox> box(MakeMessageBox(QString::fromLatin1(text ? text : ""), OwnerWidget(owner)));
   box->setWindowTitle(QString::fromLatin1(caption ? caption : ""));
   if (box->windowTitle().isEmpty()) ClearWindowName(box.get());
@@ -460,9 +494,10 @@ USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHOR
   QObject::connect(box.get(), &QMessageBox::finished, [&done] { done = true; });
   box->show();
   BringToFront(box.get());
+  BeginModal(box.get());
   ModalLoop([&done] { return done; });
   box->hide();
-  ActivateTopLevel(owner);
+  EndModal(box.get(), owner);
   return MBID_OK;
 }
 

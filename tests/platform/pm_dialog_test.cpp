@@ -396,6 +396,35 @@ TEST_F(DialogBoxTest, HookDrivesTheDialogAndTheOwnerIsActiveAgainAfterwards) {
   EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
 }
 
+TEST_F(DialogBoxTest, ADialogEndingInsideAnotherBringsBackTheOuterOneNotTheOwner) {
+  // Two dialogs of one owner, the second opened while the first is open: when
+  // the second ends, the owner must not come back over the first, which is
+  // still waiting for its keys.
+  static HWND owner;
+  static QWidget* activeAfterInner;
+  static QWidget* outerWidget;
+  static int depth;
+  depth = 0;
+  activeAfterInner = outerWidget = nullptr;
+  PmSetDialogHook([](HWND dialog, USHORT) {
+    if (++depth == 1) {
+      outerWidget = pm::Find(dialog)->widget;
+      EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_CANCEL);
+      PmDispatchPending();
+      activeAfterInner = QApplication::activeWindow();
+    }
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  });
+  HWND frame = MakeFrame(&owner);
+  Watchdog watchdog;
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_CANCEL);
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(activeAfterInner, outerWidget);
+  // Once the last has ended, the owner is active again.
+  PmDispatchPending();
+  EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
+}
+
 TEST_F(DialogBoxTest, MessageBoxRecorderReplacesTheBox) {
   static std::vector<std::string> recorded;
   PmSetMessageBoxHook([](HWND owner, PCSZ text, PCSZ caption, USHORT, USHORT style) -> USHORT {
