@@ -204,20 +204,47 @@ class ComputeThreadTest : public ::testing::Test {
 
   bool keepIdleClass = false;
 
-  // Starts the run and stops it at the end of exactly n generations: the
-  // gate holds the thread in the n-th sleep until Stop has been given.
-  void RunGenerations(std::uint32_t n) {
-    std::uint32_t target;
+  // The gate lets the thread through its next n - 1 sleeps and holds it in
+  // the n-th, at the end of n more generations. Returns that sleep's number;
+  // the thread must be parked or held when the gate is set.
+  static std::uint32_t HoldAfter(std::uint32_t n) {
+    std::uint32_t sleep;
     {
       std::lock_guard guard(recorder.lock);
-      target = recorder.sleepsSeen + n;
-      recorder.sleepsAllowed = target - 1;
+      sleep = recorder.sleepsSeen + n;
+      recorder.sleepsAllowed = sleep - 1;
     }
+    recorder.changed.notify_all();
+    return sleep;
+  }
+
+  // True once the thread is held in that sleep; false after PATIENCE.
+  static bool HeldIn(std::uint32_t sleep) {
+    return recorder.WaitUntil([&] { return recorder.sleepsSeen >= sleep; });
+  }
+
+  // Starts the run and holds the thread at the end of its n-th generation.
+  [[nodiscard]] static bool StartAndHoldAfter(std::uint32_t n) {
+    const std::uint32_t sleep = HoldAfter(n);
     StartRun();
-    ASSERT_TRUE(recorder.WaitUntil([&] { return recorder.sleepsSeen >= target; }));
+    return HeldIn(sleep);
+  }
+
+  // Lets a held thread on for n more generations and holds it again.
+  [[nodiscard]] static bool ReleaseAndHoldAfter(std::uint32_t n) { return HeldIn(HoldAfter(n)); }
+
+  // Stop, given while the gate holds the thread; then it runs on to park.
+  static void StopHeld() {
     StopRun();
     recorder.OpenGate();
     WaitUntilParked();
+  }
+
+  // Starts the run and stops it at the end of exactly n generations: the
+  // gate holds the thread in the n-th sleep until Stop has been given.
+  void RunGenerations(std::uint32_t n) {
+    ASSERT_TRUE(StartAndHoldAfter(n));
+    StopHeld();
   }
 
   // Runs freely until the status of generation at least g has been posted,
@@ -338,22 +365,10 @@ TEST_F(ComputeThreadTest, SleepAfterEveryGenerationIsDelayLessOne) {
 
 TEST_F(ComputeThreadTest, NewDelayAppliesFromTheNextSleep) {
   Place(BLINKER);
-  {
-    std::lock_guard guard(recorder.lock);
-    recorder.sleepsAllowed = 0;
-  }
-  StartRun();
-  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+  ASSERT_TRUE(StartAndHoldAfter(1));
   StoreSettings(WithDelay(5));
-  {
-    std::lock_guard guard(recorder.lock);
-    recorder.sleepsAllowed = 2;
-  }
-  recorder.changed.notify_all();
-  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 3; }));
-  StopRun();
-  recorder.OpenGate();
-  WaitUntilParked();
+  ASSERT_TRUE(ReleaseAndHoldAfter(2));
+  StopHeld();
   EXPECT_EQ(Only(Kind::Sleep, recorder.Take()), (std::vector<Event>{Sleep(19), Sleep(4), Sleep(4)}));
 }
 
@@ -364,23 +379,10 @@ TEST_F(ComputeThreadTest, StartWhileRunningChangesNothing) {
     Place(R_PENTOMINO);
     repaintPending.store(1);
     recorder.Take();
-    {
-      std::lock_guard guard(recorder.lock);
-      recorder.sleepsSeen = 0;
-      recorder.sleepsAllowed = 0;
-    }
-    StartRun();
-    ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+    ASSERT_TRUE(StartAndHoldAfter(1));
     if (again) StartRun();
-    {
-      std::lock_guard guard(recorder.lock);
-      recorder.sleepsAllowed = 2;
-    }
-    recorder.changed.notify_all();
-    ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 3; }));
-    StopRun();
-    recorder.OpenGate();
-    WaitUntilParked();
+    ASSERT_TRUE(ReleaseAndHoldAfter(2));
+    StopHeld();
     EXPECT_EQ(world.generation, 3u);
     runs[again] = recorder.Take();
   }
@@ -482,12 +484,7 @@ TEST_F(ComputePriorityTest, PriorityClassIsTheThreadsSchedulingPolicy) {
 
 TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
   Place(BLINKER);
-  {
-    std::lock_guard guard(recorder.lock);
-    recorder.sleepsAllowed = 0;
-  }
-  StartRun();
-  ASSERT_TRUE(recorder.WaitUntil([] { return recorder.sleepsSeen >= 1; }));
+  ASSERT_TRUE(StartAndHoldAfter(1));
   pid_t tid;
   {
     std::lock_guard guard(recorder.lock);
