@@ -80,6 +80,21 @@ void AddPatternRun(Pattern& pattern, std::int64_t x, std::int64_t y, std::int64_
   pattern.laterCells += static_cast<std::uint64_t>(length - k);
 }
 
+bool ReadCellRow(std::string_view row, const RowCells& cells, std::int64_t x, std::int64_t y, int line,
+                 int column, Pattern& pattern, ReadError& error) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    if (row[i] == cells.live) {
+      AddPatternCell(pattern, x + static_cast<std::int64_t>(i), y, line, at, cells.repeats);
+    } else if (row[i] != '.') {
+      return Fail(error, line, at,
+                  "unexpected " + DescribeByte(row[i]) + ": " + cells.name + " rows hold '.' and '" + cells.live +
+                      "'");
+    }
+  }
+  return true;
+}
+
 std::uint64_t LiveCellCount(const Pattern& pattern) {
   std::uint64_t count = pattern.cells.size() + pattern.laterCells;
   if (pattern.laterRepeatable.empty()) return count;

@@ -61,6 +61,21 @@ void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
 void AddPatternRun(Pattern& pattern, std::int64_t x, std::int64_t y, std::int64_t length, int line,
                    int column);
 
+// What the rows of a picture format hold: '.' for a dead cell and live for a
+// live one. name goes into the refusal of any other character ("Life 1.05",
+// "plaintext").
+struct RowCells {
+  char live;
+  Repeats repeats;
+  const char* name;
+};
+
+// Reads one row of cells: its character i is the cell (x + i, y), found at
+// line and column + i of the input. Returns false at the first character that
+// is neither '.' nor cells.live, with its place in error.
+bool ReadCellRow(std::string_view row, const RowCells& cells, std::int64_t x, std::int64_t y, int line,
+                 int column, Pattern& pattern, ReadError& error);
+
 // The number of different live cells read, also past the limits.
 std::uint64_t LiveCellCount(const Pattern& pattern);
 

@@ -1,5 +1,12 @@
 #include "tools/import/read_pattern.h"
 
+namespace {
+
+// A block may name a cell that an earlier block has named.
+constexpr RowCells ROW_CELLS = {'*', Repeats::Maybe, "Life 1.05"};
+
+}  // namespace
+
 bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
   const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.empty() || TrimBlanks(lines[0]) != "#Life 1.05") {
@@ -42,15 +49,9 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
       }
       continue;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const int column = indent + static_cast<int>(i) + 1;
-      if (line[i] == '*') {
-        AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber, column);
-      } else if (line[i] != '.') {
-        return Fail(error, lineNumber, column,
-                    "unexpected " + DescribeByte(line[i]) + ": Life 1.05 rows hold '.' and '*'");
-      }
-    }
+    // A row's blanks around it are forgiven; its first cell is the block's
+    // left edge, wherever the row begins on the line.
+    if (!ReadCellRow(line, ROW_CELLS, blockX, blockY + row, lineNumber, indent + 1, pattern, error)) return false;
     ++row;
   }
   return FinishPattern(pattern, error);

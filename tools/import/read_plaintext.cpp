@@ -1,5 +1,11 @@
 #include "tools/import/read_pattern.h"
 
+namespace {
+
+constexpr RowCells ROW_CELLS = {'O', Repeats::Never, "plaintext"};
+
+}  // namespace
+
 bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
   const std::vector<std::string_view> lines = SplitLines(text);
   std::int64_t y = 0;
@@ -15,15 +21,7 @@ bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
     }
     // Trailing blanks are invisible in an editor, so they are forgiven.
     const std::string_view row = line.substr(0, line.find_last_not_of(" \t") + 1);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const int column = static_cast<int>(i) + 1;
-      if (row[i] == 'O') {
-        AddPatternCell(pattern, static_cast<std::int64_t>(i), y, lineNumber, column, Repeats::Never);
-      } else if (row[i] != '.') {
-        return Fail(error, lineNumber, column,
-                    "unexpected " + DescribeByte(row[i]) + ": plaintext rows hold '.' and 'O'");
-      }
-    }
+    if (!ReadCellRow(row, ROW_CELLS, 0, y, lineNumber, 1, pattern, error)) return false;
     ++y;
   }
   return FinishPattern(pattern, error);
