@@ -27,21 +27,25 @@ inline HMQ hmq = NULLHANDLE;
 constexpr USHORT ID_FRAME = 1;
 constexpr USHORT ID_DIALOG = 500;
 
-// Menu 1: two submenus and a plain action-bar item.
+// Menu 1: two submenus and a plain action-bar item. IDM_UNLISTED is the
+// command of an accelerator that no menu item has; IDM_MISSING names nothing.
+constexpr USHORT IDM_FILE = 100, IDM_INIT = 101, IDM_START = 103, IDM_OPTION = 110, IDM_BIG = 112, IDM_ABOUT = 120,
+                 IDM_UNLISTED = 150, IDM_MISSING = 999;
 inline const MENUITEMDEF MENU_ITEMS[] = {
-    {0, "~File", 100, MIS_TEXT | MIS_SUBMENU},
-    {1, "~Init\t^I", 101, MIS_TEXT},
-    {1, "~Start\t^S", 103, MIS_TEXT},
+    {0, "~File", IDM_FILE, MIS_TEXT | MIS_SUBMENU},
+    {1, "~Init\t^I", IDM_INIT, MIS_TEXT},
+    {1, "~Start\t^S", IDM_START, MIS_TEXT},
     {1, "~Quit\t^Q", SC_CLOSE, MIS_SYSCOMMAND},
-    {0, "~Option", 110, MIS_TEXT | MIS_SUBMENU},
-    {1, "~Big\t^B", 112, MIS_TEXT},
-    {0, "About", 120, MIS_TEXT},
+    {0, "~Option", IDM_OPTION, MIS_TEXT | MIS_SUBMENU},
+    {1, "~Big\t^B", IDM_BIG, MIS_TEXT},
+    {0, "About", IDM_ABOUT, MIS_TEXT},
 };
 inline const MENUDEF MENUS[] = {{ID_FRAME, MENU_ITEMS, std::size(MENU_ITEMS)}};
 
 inline const ACCELDEF ACCELS[] = {
-    {AF_CHAR | AF_CONTROL, 'F', 100}, {AF_CHAR | AF_CONTROL, 'I', 101},      {AF_CHAR | AF_CONTROL, 'S', 103},
-    {AF_CHAR | AF_CONTROL, 'Q', SC_CLOSE}, {AF_CHAR | AF_CONTROL, 'B', 112}, {AF_CHAR | AF_CONTROL, 'N', 150},
+    {AF_CHAR | AF_CONTROL, 'F', IDM_FILE},  {AF_CHAR | AF_CONTROL, 'I', IDM_INIT},
+    {AF_CHAR | AF_CONTROL, 'S', IDM_START}, {AF_CHAR | AF_CONTROL, 'Q', SC_CLOSE},
+    {AF_CHAR | AF_CONTROL, 'B', IDM_BIG},   {AF_CHAR | AF_CONTROL, 'N', IDM_UNLISTED},
 };
 inline const ACCELTABLEDEF ACCEL_TABLES[] = {{ID_FRAME, ACCELS, std::size(ACCELS)}};
 

@@ -43,10 +43,10 @@ class MenuTest : public LayerTest {
   HWND frame, client, bar;
 };
 
-// The client disables Start (103) whenever the File menu (100) opens.
+// The client disables Start whenever the File menu opens.
 void DisableStartOnInit(HWND, USHORT msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_INITMENU && SHORT1FROMMP(mp1) == 100)
-    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(103, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  if (msg == WM_INITMENU && SHORT1FROMMP(mp1) == IDM_FILE)
+    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
@@ -56,7 +56,7 @@ TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
     visibleAtInit = pm::Find(HWNDFROMMP(mp2))->widget->isVisible();
     DisableStartOnInit(hwnd, msg, mp1, mp2);
   };
-  HWND file = WinWindowFromID(bar, 100);
+  HWND file = WinWindowFromID(bar, IDM_FILE);
   auto* qbar = static_cast<QMenuBar*>(pm::Find(bar)->widget);
   QMenu* menu = pm::Find(file)->menu;
   QTest::mouseClick(qbar, Qt::LeftButton, {}, qbar->actionGeometry(menu->menuAction()).center());
@@ -64,10 +64,10 @@ TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
   std::vector<Message> inits = Only(WM_INITMENU);
   ASSERT_EQ(inits.size(), 1u);
   EXPECT_EQ(inits[0].hwnd, client);
-  EXPECT_EQ(inits[0].mp1 & 0xFFFF, 100u);
+  EXPECT_EQ(inits[0].mp1 & 0xFFFF, IDM_FILE);
   EXPECT_EQ(inits[0].mp2, file);
   EXPECT_FALSE(visibleAtInit);
-  EXPECT_EQ(Attributes(file, 103), MIA_DISABLED);
+  EXPECT_EQ(Attributes(file, IDM_START), MIA_DISABLED);
   QList<QAction*> actions = menu->actions();
   ASSERT_EQ(actions.size(), 3);
   EXPECT_EQ(actions[0]->text(), "&Init\t^I");
@@ -76,26 +76,26 @@ TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
 }
 
 TEST_F(MenuTest, SetItemAttrFindsItemsInSubmenusOnlyWhenAskedTo) {
-  HWND file = WinWindowFromID(bar, 100), option = WinWindowFromID(bar, 110);
+  HWND file = WinWindowFromID(bar, IDM_FILE), option = WinWindowFromID(bar, IDM_OPTION);
   struct Case {
     HWND menu;
     USHORT id;
     bool search;
     bool found;
   } cases[] = {
-      {bar, 112, true, true},     {bar, 112, false, false},  {bar, 120, false, true},
-      {option, 112, false, true}, {file, 112, true, false},  {bar, 999, true, false},
+      {bar, IDM_BIG, true, true},     {bar, IDM_BIG, false, false},  {bar, IDM_ABOUT, false, true},
+      {option, IDM_BIG, false, true}, {file, IDM_BIG, true, false},  {bar, IDM_MISSING, true, false},
   };
   for (const Case& c : cases) {
     MRESULT r = WinSendMsg(c.menu, MM_SETITEMATTR, MPFROM2SHORT(c.id, c.search), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
     EXPECT_EQ(LONGFROMMR(r) != 0, c.found) << c.id;
     WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(c.id, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   }
-  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(112, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  EXPECT_EQ(Attributes(option, 112), MIA_DISABLED);
+  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_BIG, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  EXPECT_EQ(Attributes(option, IDM_BIG), MIA_DISABLED);
   EXPECT_FALSE(pm::Find(option)->menu->actions()[0]->isEnabled());
-  WinSendMsg(option, MM_SETITEMATTR, MPFROM2SHORT(112, FALSE), MPFROM2SHORT(MIA_DISABLED, 0));
-  EXPECT_EQ(Attributes(option, 112), 0);
+  WinSendMsg(option, MM_SETITEMATTR, MPFROM2SHORT(IDM_BIG, FALSE), MPFROM2SHORT(MIA_DISABLED, 0));
+  EXPECT_EQ(Attributes(option, IDM_BIG), 0);
 }
 
 TEST_F(MenuTest, AcceleratorsSendInitMenuFirstAndDropCommandsOfDisabledItems) {
@@ -105,52 +105,52 @@ TEST_F(MenuTest, AcceleratorsSendInitMenuFirstAndDropCommandsOfDisabledItems) {
     int key;
     Seen expected;
   } cases[] = {
-      {Qt::Key_I, {{WM_INITMENU, 100}, {WM_COMMAND, 101}}},
-      {Qt::Key_S, {{WM_INITMENU, 100}}},  // Start is disabled by the update
-      {Qt::Key_B, {{WM_INITMENU, 110}, {WM_COMMAND, 112}}},
-      {Qt::Key_F, {{WM_INITMENU, FID_MENU}, {WM_COMMAND, 100}}},
-      {Qt::Key_N, {{WM_COMMAND, 150}}},  // no menu item: the command alone
+      {Qt::Key_I, {{WM_INITMENU, IDM_FILE}, {WM_COMMAND, IDM_INIT}}},
+      {Qt::Key_S, {{WM_INITMENU, IDM_FILE}}},  // Start is disabled by the update
+      {Qt::Key_B, {{WM_INITMENU, IDM_OPTION}, {WM_COMMAND, IDM_BIG}}},
+      {Qt::Key_F, {{WM_INITMENU, FID_MENU}, {WM_COMMAND, IDM_FILE}}},
+      {Qt::Key_N, {{WM_COMMAND, IDM_UNLISTED}}},  // no menu item: the command alone
       {Qt::Key_C, {}},                   // no accelerator
-      {Qt::Key_Q, {{WM_INITMENU, 100}, {WM_CLOSE, 0}}},
+      {Qt::Key_Q, {{WM_INITMENU, IDM_FILE}, {WM_CLOSE, 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Press(c.key), c.expected) << QTest::toString(QKeySequence(c.key));
 }
 
 TEST_F(MenuTest, AnItemDisabledEarlierIsUsableWhenTheUpdateEnablesIt) {
-  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(103, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
   onMessage = [](HWND, USHORT msg, MPARAM, MPARAM mp2) {
     if (msg == WM_INITMENU)
-      WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(103, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
+      WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   };
-  std::vector<std::pair<USHORT, ULONG>> expected = {{WM_INITMENU, 100}, {WM_COMMAND, 103}};
+  std::vector<std::pair<USHORT, ULONG>> expected = {{WM_INITMENU, IDM_FILE}, {WM_COMMAND, IDM_START}};
   EXPECT_EQ(Press(Qt::Key_S), expected);
 }
 
 TEST_F(MenuTest, ChoosingItemsPostsTheirCommandsAndQuitClosesThroughTheFrame) {
-  EXPECT_TRUE(PmChooseMenuItem(bar, 101));
-  EXPECT_TRUE(PmChooseMenuItem(bar, 120));
-  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(103, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  EXPECT_FALSE(PmChooseMenuItem(bar, 103));
-  EXPECT_FALSE(PmChooseMenuItem(bar, 100));  // a submenu opens, it posts nothing
+  EXPECT_TRUE(PmChooseMenuItem(bar, IDM_INIT));
+  EXPECT_TRUE(PmChooseMenuItem(bar, IDM_ABOUT));
+  WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  EXPECT_FALSE(PmChooseMenuItem(bar, IDM_START));
+  EXPECT_FALSE(PmChooseMenuItem(bar, IDM_FILE));  // a submenu opens, it posts nothing
   PmDispatchPending();
   std::vector<Message> commands = Only(WM_COMMAND);
   ASSERT_EQ(commands.size(), 2u);
-  EXPECT_EQ(commands[0].mp1, 101u);
+  EXPECT_EQ(commands[0].mp1, IDM_INIT);
   EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_MENU);
-  EXPECT_EQ(commands[1].mp1, 120u);
+  EXPECT_EQ(commands[1].mp1, IDM_ABOUT);
   EXPECT_TRUE(Only(WM_CLOSE).empty());
-  EXPECT_TRUE(PmChooseMenuItem(WinWindowFromID(bar, 100), SC_CLOSE));
+  EXPECT_TRUE(PmChooseMenuItem(WinWindowFromID(bar, IDM_FILE), SC_CLOSE));
   PmDispatchPending();
   EXPECT_EQ(Only(WM_CLOSE).size(), 1u);
   EXPECT_EQ(Only(WM_COMMAND).size(), 2u);
 }
 
 TEST_F(MenuTest, OpenSubmenuSeamSendsInitMenu) {
-  EXPECT_TRUE(PmOpenSubmenu(frame, 110));
+  EXPECT_TRUE(PmOpenSubmenu(frame, IDM_OPTION));
   std::vector<Message> inits = Only(WM_INITMENU);
   ASSERT_EQ(inits.size(), 1u);
-  EXPECT_EQ(inits[0].mp1 & 0xFFFF, 110u);
-  EXPECT_FALSE(PmOpenSubmenu(frame, 120));
+  EXPECT_EQ(inits[0].mp1 & 0xFFFF, IDM_OPTION);
+  EXPECT_FALSE(PmOpenSubmenu(frame, IDM_ABOUT));
 }
 
 }  // namespace
