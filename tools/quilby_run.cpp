@@ -21,6 +21,7 @@
 #include "figures/catalogue.h"
 #include "figures/choice.h"
 #include "figures/offset_text.h"
+#include "quilby_version.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "quilby_version.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/read_pattern.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VERSION = "quilby-import 0.3";
+constexpr const char* VERSION = "quilby-import " QUILBY_VERSION;
 
 // No figure file comes near this; the limit keeps a wrong file (or an endless
 // standard input) from filling memory.
