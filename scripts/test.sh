@@ -5,7 +5,7 @@
 # the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 source scripts/common.sh
 
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
@@ -22,14 +22,14 @@ as_user ctest --test-dir build/default --output-on-failure -j "$jobs" --timeout 
 
 echo "== AddressSanitizer + UBSan build"
 build_preset asan
-as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE e2e --timeout 900
+as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "e2e|install" --timeout 900
 
 echo "== ThreadSanitizer build"
 build_preset tsan
 as_user ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 900 --no-tests=ignore
 
 echo "== fuzz targets"
-build_preset fuzz --target fuzz_all
+build_preset fuzz -- --target fuzz_all
 seconds=${FUZZ_SECONDS:-20}
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do
