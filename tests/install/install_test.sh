@@ -58,7 +58,7 @@ check_files() {
     png="$root/share/icons/hicolor/${size}x$size/apps/quilby.png"
     file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$png: $(file -b "$png")"
   done
-  python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).getroot(); sys.exit(r.tag != "{http://www.w3.org/2000/svg}svg" or r.get("viewBox") != "0 0 32 32")' \
+  grep -q '^<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"' \
     "$root/share/icons/hicolor/scalable/apps/quilby.svg" || fail "the SVG icon is not a 32 x 32 SVG"
   grep -q '^MIT License' "$root/share/doc/quilby/LICENSE" && grep -q 'the QUILBY contributors' "$root/share/doc/quilby/LICENSE" ||
     fail "the licence is not MIT naming the QUILBY contributors"
