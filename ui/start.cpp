@@ -1,24 +1,18 @@
 #include "ui/start.h"
 
 #include <getopt.h>
-#include <pwd.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
+#include "figures/user_folder.h"
 #include "platform/pmwin.h"
 #include "quilby_version.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const USAGE =
     "Usage: quilby [FOLDER]\n"
@@ -40,8 +34,6 @@ const char* const USAGE =
     "Exit status: 0 when the program ends normally; 1 for a bad command line, a\n"
     "folder that cannot be opened or no display.\n";
 
-constexpr const char* BIN_TO_GALLERY = "../share/quilby/gallery";
-
 int Usage(const std::string& message) {
   std::fprintf(stderr, "quilby: %s\nTry 'quilby --help'.\n", message.c_str());
   return 1;
@@ -52,99 +44,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return std::string();
-}
-
-// A new, empty folder beside path, named after it and hidden.
-bool MakeStagingFolder(const fs::path& path, fs::path& staging, std::string& error) {
-  std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  if (!mkdtemp(name.data())) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  staging = name;
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(name.c_str(), 0777 & ~mask);
-  return true;
-}
-
-bool CopyGallery(const fs::path& gallery, const fs::path& into, std::string& error) {
-  std::error_code failure;
-  for (fs::directory_iterator entry(gallery, failure), end; !failure && entry != end;
-       entry.increment(failure)) {
-    std::error_code ignored;
-    if (entry->is_regular_file(ignored))
-      fs::copy_file(entry->path(), into / entry->path().filename(), failure);
-  }
-  if (failure) error = "cannot copy the gallery " + gallery.string() + ": " + failure.message();
-  return !failure;
-}
-
-bool OpenUserFigures(std::string& folder, std::string& error) {
-  if (!UserFiguresFolder(folder, error)) return false;
-  const std::string gallery = InstalledGallery();
-  if (gallery.empty() && !fs::exists(fs::symlink_status(folder))) {
-    std::fprintf(stderr, "quilby: no installed gallery was found; %s starts empty\n", folder.c_str());
-  }
-  return SeedFigureFolder(folder, gallery, error);
-}
-
 }  // namespace
-
-bool UserFiguresFolder(std::string& folder, std::string& error) {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) {
-      error = "cannot find the home folder (HOME is not set)";
-      return false;
-    }
-    base = fs::path(home) / ".local" / "share";
-  }
-  folder = (base / "quilby" / "figures").string();
-  return true;
-}
-
-bool SeedFigureFolder(const std::string& folder, const std::string& gallery, std::string& error) {
-  const fs::path path(folder);
-  std::error_code failure;
-  if (fs::exists(fs::symlink_status(path, failure))) return true;
-  fs::create_directories(path.parent_path(), failure);
-  if (failure) {
-    error = "cannot create " + path.parent_path().string() + ": " + failure.message();
-    return false;
-  }
-  fs::path staging;
-  if (!MakeStagingFolder(path, staging, error)) return false;
-  bool ok = gallery.empty() || CopyGallery(gallery, staging, error);
-  // rename() puts the whole folder in place at once; it fails when another
-  // program was quicker, and that one's folder is kept.
-  if (ok && rename(staging.c_str(), path.c_str()) != 0 && !fs::is_directory(path, failure)) {
-    error = "cannot create " + folder + ": " + std::strerror(errno);
-    ok = false;
-  }
-  fs::remove_all(staging, failure);
-  return ok;
-}
-
-std::string InstalledGallery() {
-  std::error_code failure;
-  const fs::path program = fs::read_symlink("/proc/self/exe", failure);
-  std::vector<fs::path> places;
-  if (!failure) places.push_back(program.parent_path() / BIN_TO_GALLERY);
-  places.push_back(QUILBY_GALLERY_DIR);
-  for (const fs::path& place : places) {
-    if (fs::is_directory(place, failure)) return place.lexically_normal().string();
-  }
-  return std::string();
-}
 
 bool PrepareStart(int argc, char** argv, int& status) {
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
@@ -185,11 +85,12 @@ bool PrepareStart(int argc, char** argv, int& status) {
     return false;
   }
   std::string folder = operands.empty() ? std::string() : operands[0];
-  std::string error;
-  if (userFigures && !OpenUserFigures(folder, error)) {
+  std::string warning, error;
+  if (userFigures && !OpenUserFigures(folder, warning, error)) {
     status = Fail(error);
     return false;
   }
+  if (!warning.empty()) std::fprintf(stderr, "quilby: %s\n", warning.c_str());
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
     status = Fail("cannot open the folder " + folder + ": " + std::strerror(errno));
     return false;

@@ -116,6 +116,18 @@ check_user_figures() {
   [ "$(find "$data" -mindepth 1 | wc -l)" -eq "$(($(ls "$root/share/quilby/gallery" | wc -l) + 1))" ] ||
     fail "something besides the figures was left in XDG_DATA_HOME: $(find "$data" -mindepth 1 -maxdepth 2)"
   e2e_log "--user-figures seeds the folder once and leaves it alone after that"
+
+  # quilby-import writes there too, and seeds a folder that is not there yet.
+  printf '#N Blinker\nx = 3, y = 1, rule = B3/S23\n3o!\n' >"$E2E_TMP/my blinker.rle"
+  for data in "$data" "$E2E_TMP/fresh"; do
+    out=$(XDG_DATA_HOME=$data "$root/bin/quilby-import" "$E2E_TMP/my blinker.rle" --user-figures) ||
+      fail "quilby-import --user-figures fails"
+    [ "$out" = "$data/quilby/figures/my-blinker.lif" ] || fail "quilby-import --user-figures says '$out'"
+    grep -qx 'aaa' "$out" || fail "quilby-import --user-figures wrote no blinker: $(cat "$out")"
+  done
+  cmp -s "$root/share/quilby/gallery/gosper.lif" "$E2E_TMP/fresh/quilby/figures/gosper.lif" ||
+    fail "quilby-import --user-figures did not seed a fresh folder from the gallery"
+  e2e_log "quilby-import --user-figures"
 }
 
 case $mode in

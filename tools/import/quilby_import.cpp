@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/user_folder.h"
 #include "quilby_version.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/read_pattern.h"
@@ -32,6 +33,7 @@ constexpr std::size_t MAX_INPUT_BYTES = 16u << 20;
 
 const char* USAGE =
     "Usage: quilby-import [--force] IN [OUT.lif]\n"
+    "       quilby-import [--force] IN --user-figures\n"
     "       quilby-import --in-place FILE.lif...\n"
     "       quilby-import --check DIR\n"
     "\n"
@@ -45,6 +47,9 @@ const char* USAGE =
     "  --in-place    convert Life 1.05 and 1.06 files that carry the .lif\n"
     "                extension into QUILBY figures, each in place of itself\n"
     "  --check DIR   tell which .lif files of DIR are not QUILBY figures\n"
+    "  --user-figures  write the figure into the user's figure folder,\n"
+    "                $XDG_DATA_HOME/quilby/figures (~/.local/share/quilby/figures),\n"
+    "                named after IN, and print its path\n"
     "  --force       replace OUT if it exists\n"
     "  -h, --help    show this help\n"
     "  --version     show the version\n"
@@ -187,6 +192,27 @@ int Import(const std::string& in, const std::string& out, bool force) {
   return 0;
 }
 
+// IN becomes a figure of the user's figure folder, named after IN with its
+// blanks made dashes, since the program lists no name with a blank.
+int ImportToUserFigures(const std::string& in, bool force) {
+  if (in == "-") {
+    Complain("standard input", "has no name to give the figure; give OUT.lif instead of --user-figures");
+    return 1;
+  }
+  std::string folder, warning, error;
+  if (!OpenUserFigures(folder, warning, error)) {
+    Complain("--user-figures", error);
+    return 1;
+  }
+  if (!warning.empty()) std::cerr << "quilby-import: " << warning << "\n";
+  std::string name = Stem(in);
+  std::replace(name.begin(), name.end(), ' ', '-');
+  const std::string out = (fs::path(folder) / (name + ".lif")).string();
+  const int status = Import(in, out, force);
+  if (status == 0) std::cout << out << "\n";
+  return status;
+}
+
 int ConvertInPlace(const std::string& path) {
   std::string text;
   if (!ReadInput(path, text)) return 1;
@@ -254,12 +280,14 @@ int Check(const std::string& folder) {
 int main(int argc, char** argv) {
   enum Mode { Convert, InPlace, CheckFolder } mode = Convert;
   bool force = false;
+  bool userFigures = false;
   std::string folder;
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        {"force", no_argument, nullptr, 'f'},
                                        {"in-place", no_argument, nullptr, 'i'},
                                        {"check", required_argument, nullptr, 'c'},
+                                       {"user-figures", no_argument, nullptr, 'u'},
                                        {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
@@ -268,6 +296,7 @@ int main(int argc, char** argv) {
       case 'V': std::cout << VERSION << "\n"; return 0;
       case 'f': force = true; break;
       case 'i': mode = InPlace; break;
+      case 'u': userFigures = true; break;
       case 'c':
         mode = CheckFolder;
         folder = optarg;
@@ -292,6 +321,10 @@ int main(int argc, char** argv) {
       return status;
     }
     case Convert:
+      if (userFigures) {
+        if (operands.size() != 1) break;
+        return ImportToUserFigures(operands[0], force);
+      }
       if (operands.empty() || operands.size() > 2) break;
       return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);
   }

@@ -1,7 +1,7 @@
 // The user's figure folder: where it is, and that it is filled from the
 // gallery once and never again.
 
-#include "ui/start.h"
+#include "figures/user_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
