@@ -1,7 +1,6 @@
 // The main routine: the command line and the start folder, start-up, the
 // message loop and shut-down.
 
-#include "resources/program.h"
 #include "ui/client.h"
 #include "ui/start.h"
 
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
   InitDefaults();
   hab = WinInitialize(0);
   hmq = WinCreateMsgQueue(hab, 0);
-  PmSetResources(&programResources);
   CreateMainWindow();
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   ShutDown();

@@ -33,17 +33,11 @@ frame_difference() {
   compare -metric AE -crop "${WW}x${WH}+${WX}+${WY}" "$1" "$2" null: 2>&1 || true
 }
 
-# Waits until the program has ended and fails unless its status is 0.
-expect_clean_exit() {
-  local tries=0 status=0
-  while e2e_app_running; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || e2e_fail "the program did not end after $1"
-    sleep 0.1
-  done
-  wait "$E2E_APP" || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status after $1"
-  e2e_log "$1 ended the program with status 0"
+# e2e_shot_until tests: exactly N white pels in the rectangle x0 y0 x1 y1.
+white_count_is() {
+  local n
+  read -r n _ <<<"$(white_pels "$6" "$2" "$3" "$4" "$5")"
+  [ "$n" -eq "$1" ]
 }
 
 # Picks the figure whose file name begins with letter $1 in Select Figure by
@@ -68,34 +62,34 @@ cx0=$WX cy0=$((WY + 25)) cx1=$((WX + WW - 20)) cy1=$((WY + WH - 45))
 # from the R-pentomino in the middle.
 gx1=$((WX + 180)) gy1=$((WY + WH - 45 - 250))
 
-shot=$(e2e_shot 01-start.png)
-read -r n _ <<<"$(white_pels "$shot" $cx0 $cy0 $cx1 $cy1)"
-[ "$n" -eq 0 ] || e2e_fail "$n cells on the screen before any figure"
+# The client is painted black at start-up, with no cells on it.
+client_shows_black() { e2e_pixel_is $((cx0 + 10)) $((cy0 + 10)) 0,0,0 "$1" && white_count_is 0 $cx0 $cy0 $cx1 $cy1 "$1"; }
+e2e_shot_until 5 "the client is black without cells" 01-start.png client_shows_black >/dev/null
 
 e2e_key ctrl+i
-sleep 0.5
+dialog=$(e2e_dialog)
 e2e_shot 02-select-figure.png >/dev/null
 choose_figure r
-shot=$(e2e_shot 03-init.png)
+e2e_wait_gone "$dialog"
+shot=$(e2e_shot_until 5 "the R-pentomino's 5 cells after Init" 03-init.png white_count_is 5 $cx0 $cy0 $cx1 $cy1)
 read -r n l t r b <<<"$(white_pels "$shot" $cx0 $cy0 $cx1 $cy1)"
-[ "$n" -eq 5 ] || e2e_fail "$n cells on the screen after Init with the R-pentomino, expected 5"
 [ $((r - l)) -eq 2 ] && [ $((b - t)) -eq 2 ] || e2e_fail "the R-pentomino covers $l,$t to $r,$b"
 [ $((l - WX)) -gt 240 ] && [ $((l - WX)) -lt 270 ] || e2e_fail "the R-pentomino is not in the middle: x $l"
 e2e_log "Init: the R-pentomino's 5 cells at $l,$t to $r,$b"
 
+frame_rect="${WW}x${WH}+${WX}+${WY}"
 e2e_key ctrl+s
-sleep 0.5
-running1=$(e2e_shot 04-running.png)
-sleep 0.7
-running2=$(e2e_shot 05-running.png)
-changed=$(frame_difference "$running1" "$running2")
-[ "$changed" -gt 0 ] || e2e_fail "the screen did not change while running"
-e2e_log "running: $changed pels changed between two screenshots"
+running1=$(e2e_shot_until 5 "the screen changes after Ctrl+S" 04-running.png e2e_shot_differs "$shot" "$frame_rect")
+running2=$(e2e_shot_until 5 "the screen keeps changing while running" 05-running.png e2e_shot_differs "$running1" "$frame_rect")
+e2e_log "running: $(frame_difference "$running1" "$running2") pels changed between two screenshots"
 
+# After Ctrl+T the screen comes to rest, and stays at rest: a stopped run
+# draws nothing more, however long one looks (here two screenshots taken a
+# full second apart, after the first two that agree).
 e2e_key ctrl+t
-sleep 0.5
-stopped1=$(e2e_shot 06-stopped.png)
-sleep 0.7
+stopped1=$(e2e_shot_settled 5 "the screen comes to rest after Ctrl+T" 06-stopped.png "$frame_rect")
+resting=$(e2e_now_us)
+e2e_until 5 "a second passes" eval '[ $(($(e2e_now_us) - resting)) -ge 1000000 ]'
 stopped2=$(e2e_shot 07-stopped.png)
 changed=$(frame_difference "$stopped1" "$stopped2")
 [ "$changed" -eq 0 ] || e2e_fail "$changed pels changed after Stop"
@@ -103,38 +97,35 @@ read -r before _ <<<"$(white_pels "$stopped2" $cx0 $cy0 $gx1 $gy1)"
 [ "$before" -eq 0 ] || e2e_fail "$before cells in the glider's corner before Add"
 
 e2e_key ctrl+a
-sleep 0.5
+dialog=$(e2e_dialog)
 choose_figure g
-added=$(e2e_shot 08-add.png)
+e2e_wait_gone "$dialog"
+added=$(e2e_shot_until 5 "the glider's 5 cells in its corner after Add" 08-add.png white_count_is 5 $cx0 $cy0 $gx1 $gy1)
 read -r n l t r b <<<"$(white_pels "$added" $cx0 $cy0 $gx1 $gy1)"
-[ "$n" -eq 5 ] || e2e_fail "$n cells in the glider's corner after Add, expected 5"
 [ $((l - WX)) -ge 100 ] && [ $((r - WX)) -le 104 ] || e2e_fail "the glider is at x $l to $r"
 read -r total _ <<<"$(white_pels "$added" $cx0 $cy0 $cx1 $cy1)"
 e2e_log "Add: the glider's 5 cells at $l,$t to $r,$b; $total cells in all"
 
 e2e_key ctrl+l
-enlarged=$(e2e_shot 09-enlarged.png)
-changed=$(frame_difference "$added" "$enlarged")
-[ "$changed" -gt 0 ] || e2e_fail "Ctrl+L changed nothing"
+e2e_shot_until 5 "Ctrl+L changes the picture" 09-enlarged.png e2e_shot_differs "$added" "$frame_rect" >/dev/null
 e2e_key ctrl+r
-shrunk=$(e2e_shot 10-shrunk.png)
-changed=$(frame_difference "$added" "$shrunk")
-[ "$changed" -eq 0 ] || e2e_fail "Ctrl+R after Ctrl+L does not give back the picture ($changed pels differ)"
+e2e_shot_until 5 "Ctrl+R after Ctrl+L gives back the picture" 10-shrunk.png e2e_shot_same "$added" "$frame_rect" >/dev/null
 e2e_log "Ctrl+L changed the picture, Ctrl+R gave it back"
 
 e2e_key ctrl+q
-expect_clean_exit Ctrl+Q
+e2e_expect_exit Ctrl+Q
 
 # A fresh start: keys that must do nothing, then Ctrl+X.
 e2e_start_app "$quilby"
 frame=$(e2e_window "QUILBY")
 e2e_focus "$frame"
-fresh=$(e2e_shot 11-fresh.png)
-e2e_key ctrl+s ctrl+c
-sleep 0.5
-still=$(e2e_shot 12-after-ctrl-s-ctrl-c.png)
-changed=$(frame_difference "$fresh" "$still")
-[ "$changed" -eq 0 ] || e2e_fail "Ctrl+S before a figure or Ctrl+C changed $changed pels"
+fresh=$(e2e_shot_until 5 "the client is black without cells" 11-fresh.png client_shows_black)
+# Keys are handled in order: once Ctrl+L has changed the picture and Ctrl+R
+# given it back, Ctrl+S and Ctrl+C before them have been handled too.
+e2e_key ctrl+s ctrl+c ctrl+l
+e2e_shot_until 5 "Ctrl+L after Ctrl+S Ctrl+C changes the picture" 12-ctrl-l.png e2e_shot_differs "$fresh" "$frame_rect" >/dev/null
+e2e_key ctrl+r
+e2e_shot_until 5 "Ctrl+S before a figure and Ctrl+C change nothing" 13-after-ctrl-s-ctrl-c.png e2e_shot_same "$fresh" "$frame_rect" >/dev/null
 e2e_key ctrl+x
-expect_clean_exit Ctrl+X
+e2e_expect_exit Ctrl+X
 e2e_log "passed"

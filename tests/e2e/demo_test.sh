@@ -22,18 +22,15 @@ inside_x=$((WX + 100)) inside_y=$((WY + WH - 30 - 70))
 outside_x=$((WX + 300)) outside_y=$((WY + WH - 100))
 menu_x=$((WX + 40)) menu_y=$((WY + 45))
 
-shot=$(e2e_shot 1-start.png)
-e2e_expect_pixel "$shot" "$inside_x" "$inside_y" "$DARKBLUE"
+shot=$(e2e_shot_until 5 "the client is painted" 1-start.png e2e_pixel_is "$inside_x" "$inside_y" "$DARKBLUE")
 e2e_expect_pixel "$shot" "$menu_x" "$menu_y" "$DARKBLUE"
 
 # The menu opens on a click on the action bar, after WM_INITMENU.
 e2e_click $((WX + 20)) $((WY + 10))
 e2e_wait_title "QUILBY - menu 100"
-shot=$(e2e_shot 2-menu.png)
-e2e_expect_not_pixel "$shot" "$menu_x" "$menu_y" "$DARKBLUE"
+e2e_shot_until 5 "the menu opens over the client" 2-menu.png e2e_pixel_is_not "$menu_x" "$menu_y" "$DARKBLUE" >/dev/null
 e2e_key Escape
-shot=$(e2e_shot 3-menu-closed.png)
-e2e_expect_pixel "$shot" "$menu_x" "$menu_y" "$DARKBLUE"
+e2e_shot_until 5 "the menu closes" 3-menu-closed.png e2e_pixel_is "$menu_x" "$menu_y" "$DARKBLUE" >/dev/null
 
 # The dialog: Esc cancels, and the title stays.
 e2e_focus "$frame"
@@ -58,16 +55,10 @@ e2e_wait_title "QUILBY - beta"
 # Pels drawn from the second thread reach the screen.
 e2e_key ctrl+w
 e2e_wait_title "QUILBY - drawn"
-shot=$(e2e_shot 6-drawn.png)
-e2e_expect_pixel "$shot" "$inside_x" "$inside_y" "$RED"
+shot=$(e2e_shot_until 5 "the second thread's square shows" 6-drawn.png e2e_pixel_is "$inside_x" "$inside_y" "$RED")
 e2e_expect_pixel "$shot" "$outside_x" "$outside_y" "$DARKBLUE"
 
 # Ctrl+Q is the Quit item's system command: the program ends by itself.
 e2e_key ctrl+q
-for _ in $(seq 50); do
-  e2e_app_running || break
-  sleep 0.1
-done
-e2e_app_running && e2e_fail "the program did not end on Ctrl+Q"
-wait "$E2E_APP" || e2e_fail "the program ended with status $?"
+e2e_expect_exit "Ctrl+Q"
 e2e_log "all checks passed"

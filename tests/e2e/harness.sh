@@ -146,6 +146,25 @@ e2e_window() {
 # Waits until a window named exactly $1 exists (a title the program sets).
 e2e_wait_title() { e2e_window "$1" >/dev/null; }
 
+# Prints the active window when it is a dialog (a transient window, as the
+# program's dialogs and message boxes are) other than the windows named in
+# the arguments; fails otherwise. For e2e_dialog.
+e2e_active_dialog() {
+  local id known
+  id=$(xdotool getactivewindow 2>/dev/null) || return 1
+  for known in "$@"; do [ "$id" != "$known" ] || return 1; done
+  xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' || return 1
+  echo "$id"
+}
+
+# e2e_dialog [ID...]: waits until a dialog other than those named has the
+# focus, and prints its id. Dialogs have no title to search for.
+e2e_dialog() {
+  e2e_until "$E2E_TIMEOUT" "a dialog opens and has the focus" _e2e_dialog_found "$@"
+  echo "$E2E_DIALOG"
+}
+_e2e_dialog_found() { E2E_DIALOG=$(e2e_active_dialog "$@"); }
+
 # True when window $1 is no longer mapped (closed or unmapped).
 e2e_window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
@@ -160,11 +179,17 @@ e2e_key() { xdotool key --delay 50 "$@"; }
 # A left click at screen position (x, y).
 e2e_click() { xdotool mousemove --sync "$1" "$2" click 1; }
 
-# Sets WX, WY, WW, WH to the window's place and size on the screen (its
-# client area, without the window manager's decorations).
+# e2e_geometry ID [P]: sets PX, PY, PW, PH (P is W unless given: WX, WY, WW,
+# WH) to the window's place and size on the screen (its client area, without
+# the window manager's decorations). xwininfo, since xdotool counts a
+# reparenting window manager's offsets twice.
 e2e_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+  local info p=${2:-W}
+  info=$(xwininfo -id "$1") || e2e_fail "no window $1"
+  printf -v "${p}X" %s "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  printf -v "${p}Y" %s "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  printf -v "${p}W" %s "$(sed -n 's/.*Width: *//p' <<<"$info")"
+  printf -v "${p}H" %s "$(sed -n 's/.*Height: *//p' <<<"$info")"
 }
 
 # Sets FL, FR, FT, FB to the widths of the window manager's decorations of
@@ -213,10 +238,29 @@ e2e_shot_differs() { [ "$(e2e_difference "$1" "$3" "$2")" != 0 ]; }
 # e2e_shot_same BEFORE RECT SHOT: true when SHOT equals BEFORE inside RECT.
 e2e_shot_same() { [ "$(e2e_difference "$1" "$3" "$2")" = 0 ]; }
 
+# e2e_shot_settled SECONDS WHAT NAME RECT: takes screenshots until two in a
+# row agree inside RECT (the program has caught up with the keys sent), and
+# prints the path of the last.
+e2e_shot_settled() {
+  local seconds=$1 what=$2 name=$3 rect=$4
+  import -window root "$E2E_SHOTS/settling-$name" || e2e_fail "screenshot $name"
+  e2e_shot_until "$seconds" "$what" "$name" _e2e_settled "$rect"
+}
+_e2e_settled() {
+  e2e_shot_same "$E2E_SHOTS/settling-$(basename "$2")" "$1" "$2" && return 0
+  cp "$2" "$E2E_SHOTS/settling-$(basename "$2")"
+  return 1
+}
+
 # Prints the pixel (x, y) of a screenshot as r,g,b.
 e2e_pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
 }
+
+# e2e_pixel_is X Y RGB SHOT, e2e_pixel_is_not X Y RGB SHOT: tests for
+# e2e_shot_until.
+e2e_pixel_is() { [ "$(e2e_pixel "$4" "$1" "$2")" = "$3" ]; }
+e2e_pixel_is_not() { [ "$(e2e_pixel "$4" "$1" "$2")" != "$3" ]; }
 
 # Fails unless pixel (x, y) of screenshot $1 is $4 (r,g,b).
 e2e_expect_pixel() {

@@ -18,12 +18,12 @@ figures="$E2E_TMP/figures"
 mkdir -p "$figures"
 printf 'R-pentomino\n0 0\nBEGIN\n-aa\naa-\n-a-\n' >"$figures/rpento.lif"
 
-# The top-level window with the keyboard focus: an open dialog. Sets DX, DY,
+# Waits for a dialog to open and be painted, and sets DIALOG to it and DX, DY,
 # DW, DH to its place and size.
 focused_dialog() {
-  DIALOG=$(xdotool getwindowfocus)
-  eval "$(xdotool getwindowgeometry --shell "$DIALOG")"
-  DX=$X DY=$Y DW=$WIDTH DH=$HEIGHT
+  DIALOG=$(e2e_dialog)
+  e2e_geometry "$DIALOG" D
+  e2e_shot_until 5 "the dialog is painted" dialog-open.png e2e_pixel_is $((DX + 4)) $((DY + DH / 2)) "$FACE" >/dev/null
 }
 
 # A part of a screenshot, given in the dialog units of a dialog of cx x cy
@@ -36,18 +36,32 @@ dialog_area() {
   echo "$((right - left))x$((bottom - top))+$left+$top"
 }
 
-# How many pels differ between the same area of two screenshots.
-area_difference() {
-  compare -metric AE -crop "$3" "$1" "$2" null: 2>&1 || true
+FACE=239,239,239
+
+# e2e_shot_until tests: whether two areas of screenshot $3 differ from the
+# same areas of screenshot $1 ($2 holds both, with a blank between).
+both_differ() {
+  local areas=($2)
+  e2e_shot_differs "$1" "${areas[0]}" "$3" && e2e_shot_differs "$1" "${areas[1]}" "$3"
+}
+both_same() {
+  local areas=($2)
+  e2e_shot_same "$1" "${areas[0]}" "$3" && e2e_shot_same "$1" "${areas[1]}" "$3"
 }
 
-# Fails unless pixel (x, y) of the screen shows no dialog face (#EFEFEF) in
-# screenshot $1: the dialog that covered it has gone.
+# Waits until the dialog face has gone from pel (x, y): the dialog that
+# covered it is closed.
 expect_closed() {
-  local got
-  got=$(e2e_pixel "$1" "$2" "$3")
-  [ "$got" != "239,239,239" ] || e2e_fail "$4 is still open in $(basename "$1")"
-  e2e_log "$4 closed"
+  e2e_shot_until 5 "$3 closes" "$4" e2e_pixel_is_not "$1" "$2" "$FACE" >/dev/null
+  e2e_log "$3 closed"
+}
+
+# e2e_shot_until test: the world area of screenshot $1 shows only blue and
+# yellow pels, and some yellow.
+blue_and_yellow() {
+  local histogram
+  histogram=$(convert "$1" -crop "$world" +repage -format %c histogram:info:-)
+  ! grep -q -v -e '#0000FF' -e '#FFFF00' <<<"$histogram" && grep -q '#FFFF00' <<<"$histogram"
 }
 
 e2e_start_x
@@ -66,97 +80,80 @@ world="$((WW - 20))x$((WH - 70))+$WX+$((WY + 25))"
 status="$((WW - 20))x20+$WX+$((WY + WH - 38))"
 
 e2e_key ctrl+i
-sleep 0.5
+dialog=$(e2e_dialog)
 e2e_key r
 e2e_key Tab Return
+e2e_wait_gone "$dialog"
+placed=$(e2e_shot 10-placed.png)
 e2e_key ctrl+s
-sleep 0.5
+e2e_shot_until 5 "the status line changes after Ctrl+S" 11-running.png e2e_shot_differs "$placed" "$status" >/dev/null
 
 # ---------------------------------------------------------------- Delay
 
 e2e_key ctrl+d
-sleep 0.5
 focused_dialog
 e2e_log "Delay dialog at $DX,$DY size ${DW}x$DH"
 value=$(dialog_area 140 35 30 12 200 100 3)
 slider=$(dialog_area 40 35 95 6 200 100 2)  # inside the focus line
 at20=$(e2e_shot 20-delay-open.png)
 e2e_key Tab Up Right Right Right
-sleep 0.3
-at23=$(e2e_shot 21-delay-23.png)
-changed=$(area_difference "$at20" "$at23" "$value")
-[ "$changed" -gt 0 ] || e2e_fail "the keys did not change the value field"
-changed=$(area_difference "$at20" "$at23" "$slider")
-[ "$changed" -gt 0 ] || e2e_fail "the keys did not move the slider"
+at23=$(e2e_shot_until 5 "Tab, Up and Right x3 change the value field and move the slider" 21-delay-23.png \
+  both_differ "$at20" "$value $slider")
 e2e_log "Tab, Up and Right x3 changed the value field and moved the slider"
+# The areas at 23 once the keys have all been handled: the first change may
+# show before the third Right.
+at23=$(e2e_shot_settled 5 "the Delay dialog settles at 23" 21-delay-23.png "$value")
 
 # The dialog covers the status line; moved aside, it shows the line still
 # changing while the dialog stays open.
-xdotool windowmove "$DIALOG" 700 100
-sleep 0.3
+xdotool windowmove --sync "$DIALOG" 700 100
 behind1=$(e2e_shot 22-delay-moved.png)
-sleep 0.7
-behind2=$(e2e_shot 23-delay-moved.png)
-changed=$(area_difference "$behind1" "$behind2" "$status")
-[ "$changed" -gt 0 ] || e2e_fail "the status line did not change while the Delay dialog was open"
-changed=$(area_difference "$behind1" "$behind2" "$world")
-[ "$changed" -gt 0 ] || e2e_fail "the world did not change while the Delay dialog was open"
+e2e_shot_until 5 "the status line and the world go on changing behind the Delay dialog" 23-delay-moved.png \
+  both_differ "$behind1" "$status $world" >/dev/null
 e2e_log "the status line and the world went on changing behind the dialog"
 e2e_key Return
-sleep 0.3
-expect_closed "$(e2e_shot 24-delay-ok.png)" 710 150 "the Delay dialog"
+expect_closed 710 150 "the Delay dialog" 24-delay-ok.png
+e2e_wait_gone "$DIALOG"
 
 e2e_key ctrl+d
-sleep 0.5
 focused_dialog
-again=$(e2e_shot 25-delay-again.png)
-changed=$(area_difference "$at23" "$again" "$value")
-[ "$changed" -eq 0 ] || e2e_fail "the Delay dialog opened again does not show the confirmed 23 ($changed pels differ)"
-changed=$(area_difference "$at23" "$again" "$slider")
-[ "$changed" -eq 0 ] || e2e_fail "the slider opened again is not where 23 put it ($changed pels differ)"
+e2e_shot_until 5 "the Delay dialog opened again shows the confirmed 23, its slider where 23 put it" \
+  25-delay-again.png both_same "$at23" "$value $slider" >/dev/null
 e2e_log "the Delay dialog opened again at the confirmed delay"
 e2e_key Tab Up Page_Down Page_Down
-sleep 0.3
-e2e_shot 26-delay-43.png >/dev/null
+e2e_shot_until 5 "Page_Down x2 changes the value" 26-delay-43.png e2e_shot_differs "$at23" "$value" >/dev/null
 e2e_key Escape
-sleep 0.3
+e2e_wait_gone "$DIALOG"
 e2e_key ctrl+d
-sleep 0.5
 focused_dialog
-kept=$(e2e_shot 27-delay-after-esc.png)
-changed=$(area_difference "$at23" "$kept" "$value")
-[ "$changed" -eq 0 ] || e2e_fail "Esc did not drop the changes ($changed pels of the value field differ)"
+e2e_shot_until 5 "Esc dropped the changes: the value field shows 23" 27-delay-after-esc.png \
+  e2e_shot_same "$at23" "$value" >/dev/null
 e2e_key Escape
-sleep 0.3
+e2e_wait_gone "$DIALOG"
 e2e_log "changes ended with Esc were dropped"
 
 # ---------------------------------------------------------------- Colour
 
+menu_area="150x80+$((WX + 40))+$((WY + 25))"
+closed=$(e2e_shot 29-before-menu.png)
 e2e_key alt+o
-sleep 0.3
+e2e_shot_until 5 "the Option menu opens" 29-option-menu.png e2e_shot_differs "$closed" "$menu_area" >/dev/null
 e2e_key c
-sleep 0.5
 focused_dialog
 e2e_log "Colour dialog at $DX,$DY size ${DW}x$DH"
 # The focus starts on OK; Tab, Tab reach the checked "White", Right the
 # "Yellow" beside it; Tab reaches the checked "Black", Down the "Blue" below.
 e2e_key Tab Tab Right Tab Down
-sleep 0.3
 e2e_shot 30-colour-chosen.png >/dev/null
 e2e_key Return
-sleep 0.8
-coloured=$(e2e_shot 31-colour-ok.png)
+e2e_wait_gone "$DIALOG"
+coloured=$(e2e_shot_until 5 "the world turns blue with yellow cells" 31-colour-ok.png blue_and_yellow)
 histogram=$(convert "$coloured" -crop "$world" +repage -format %c histogram:info:-)
 blue=$(awk '/#0000FF/ { print $1 + 0 }' <<<"$histogram")
 yellow=$(awk '/#FFFF00/ { print $1 + 0 }' <<<"$histogram")
-others=$(grep -v -e '#0000FF' -e '#FFFF00' <<<"$histogram" || true)
-[ -z "$others" ] || e2e_fail "the world shows colours other than blue and yellow: $others"
-[ "${yellow:-0}" -gt 0 ] || e2e_fail "no yellow cells on the blue background"
 e2e_log "the world is blue with ${yellow} yellow cell pels (${blue} blue pels)"
-sleep 0.5
-later=$(e2e_shot 32-colour-running.png)
-changed=$(area_difference "$coloured" "$later" "$status")
-[ "$changed" -gt 0 ] || e2e_fail "the run stopped after the Colour dialog"
+e2e_shot_until 5 "the run goes on after the Colour dialog" 32-colour-running.png \
+  e2e_shot_differs "$coloured" "$status" >/dev/null
 
 # ---------------------------------------------------------------- About
 
@@ -166,7 +163,6 @@ about_ys=(90 75 60 45 30)
 for how in Return Escape click; do
   xdotool mousemove 0 0  # a click waits for the pointer to arrive, so it must not be there already
   e2e_click $((WX + 119)) $((WY + 8))
-  sleep 0.5
   focused_dialog
   shot=$(e2e_shot "40-about-$how.png")
   if [ "$how" = Return ]; then
@@ -187,24 +183,13 @@ for how in Return Escape click; do
     Return | Escape) e2e_key "$how" ;;
     click) e2e_click $((DX + 26 * DW / 150)) $((DY + DH - 10 * DH / 120)) ;;
   esac
-  sleep 0.3
-  expect_closed "$(e2e_shot "41-about-after-$how.png")" $((DX + 4)) $((DY + DH / 2)) "the About box ($how)"
+  expect_closed $((DX + 4)) $((DY + DH / 2)) "the About box ($how)" "41-about-after-$how.png"
+  e2e_wait_gone "$DIALOG"
 done
 before=$(e2e_shot 42-after-about.png)
-sleep 0.5
-after=$(e2e_shot 43-after-about.png)
-changed=$(area_difference "$before" "$after" "$status")
-[ "$changed" -gt 0 ] || e2e_fail "the run stopped after the About box"
+e2e_shot_until 5 "the run goes on after the About box" 43-after-about.png e2e_shot_differs "$before" "$status" >/dev/null
 e2e_log "the run went on through the About box"
 
 e2e_key ctrl+q
-tries=0
-while e2e_app_running; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || e2e_fail "the program did not end after Ctrl+Q"
-  sleep 0.1
-done
-status_code=0
-wait "$E2E_APP" || status_code=$?
-[ "$status_code" -eq 0 ] || e2e_fail "the program ended with status $status_code"
+e2e_expect_exit "Ctrl+Q"
 e2e_log "passed"

@@ -20,18 +20,8 @@ count_blue() {
   convert "$1" -crop "$2" +repage txt:- | grep -c '#0000FF' || true
 }
 
-# Waits up to five seconds for the program to end; fails unless it ends with 0.
-expect_clean_end() {
-  for _ in $(seq 50); do
-    e2e_app_running || break
-    sleep 0.1
-  done
-  e2e_app_running && e2e_fail "the program did not end on $1"
-  local status=0
-  wait "$E2E_APP" || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "the program ended with status $status on $1"
-  e2e_log "the program ended with status 0 on $1"
-}
+# True when the client region $1 of screenshot $2 is all black.
+client_black() { [ -z "$(first_not_black "$2" "$1")" ]; }
 
 e2e_start_x
 cd "$E2E_TMP"
@@ -44,12 +34,10 @@ e2e_log "frame at $WX,$WY size ${WW}x$WH"
 # (50, 50) from the screen's bottom left is (50, 800 - 50 - 520) from its top.
 [ "$WX,$WY,$WW,$WH" = "50,230,560,520" ] || e2e_fail "the frame is at $WX,$WY size ${WW}x$WH"
 
-shot=$(e2e_shot 1-start.png)
 # The client between the menu bar and the status line shows the background
 # only: no figure has been placed.
 client="$((WW - 40))x$((WH - 110))+$((WX + 5))+$((WY + 40))"
-pel=$(first_not_black "$shot" "$client")
-[ -z "$pel" ] || e2e_fail "the client is not black: $pel"
+shot=$(e2e_shot_until 5 "the client $client is painted black" 1-start.png client_black "$client")
 e2e_log "the client $client is black"
 # The status line: blue text on white, in the 24 pels above the horizontal
 # scroll bar; its right end is blank.
@@ -65,31 +53,28 @@ e2e_focus "$frame"
 e2e_key ctrl+l ctrl+l
 bar_y=$((WY + WH - 8))
 from_x=$((WX + 25)) to_x=$((WX + 250))
-shot=$(e2e_shot 2-cell-size-3.png)
+# At cell size 3 the world is wider than the client, so the slider is
+# shorter than the bar and its left end is at the bar's left.
+slider_short() { [ "$(e2e_pixel "$1" "$from_x" "$bar_y")" != "$(e2e_pixel "$1" "$to_x" "$bar_y")" ]; }
+shot=$(e2e_shot_until 5 "a slider shorter than the bar after Ctrl+L Ctrl+L" 2-cell-size-3.png slider_short)
 thumb=$(e2e_pixel "$shot" "$from_x" "$bar_y")
 groove=$(e2e_pixel "$shot" "$to_x" "$bar_y")
-[ "$thumb" != "$groove" ] || e2e_fail "no slider at $from_x,$bar_y"
-xdotool mousemove "$from_x" "$bar_y"
-sleep 0.2
-xdotool mousedown 1
+xdotool mousemove --sync "$from_x" "$bar_y" mousedown 1
 for x in $(seq $((from_x + 25)) 25 "$to_x"); do
-  sleep 0.05
-  xdotool mousemove "$x" "$bar_y"
+  xdotool mousemove --sync "$x" "$bar_y"
 done
-sleep 0.2
 xdotool mouseup 1
-shot=$(e2e_shot 3-slider-dragged.png)
-e2e_expect_pixel "$shot" "$to_x" "$bar_y" "$thumb"
+shot=$(e2e_shot_until 5 "the slider stays where it was let go" 3-slider-dragged.png e2e_pixel_is "$to_x" "$bar_y" "$thumb")
 e2e_expect_pixel "$shot" "$from_x" "$bar_y" "$groove"
 
 # The window manager's close reaches the client as the system command Close.
 python3 "$here/wm_close.py" "$frame"
-expect_clean_end "the window manager's close"
+e2e_expect_exit "the window manager's close"
 
 # --------------------------------------------------------------- Ctrl+Q
 e2e_start_app "$quilby"
 frame=$(e2e_window "QUILBY")
 e2e_focus "$frame"
 e2e_key ctrl+q
-expect_clean_end "Ctrl+Q"
+e2e_expect_exit "Ctrl+Q"
 e2e_log "all checks passed"
