@@ -2,7 +2,8 @@
 # Installs what is missing, then builds QUILBY and runs every test: the normal
 # build (the end-to-end tests under Xvfb included), the AddressSanitizer and
 # UBSan build, the ThreadSanitizer build for the tests that start threads, and
-# the fuzz targets for a bounded time.
+# the fuzz targets for a bounded time. JOBS caps the tests run at once
+# (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -10,7 +11,7 @@ source scripts/common.sh
 
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
 ensure_runtime_dir
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1
