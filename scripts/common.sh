@@ -4,7 +4,7 @@
 # build tree stays theirs.
 as_user() {
   if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "${SUDO_USER}" != root ]; then
-    sudo -u "$SUDO_USER" -H --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,XDG_RUNTIME_DIR,CI,FUZZ_SECONDS,QT_QPA_PLATFORM,QT_SCALE_FACTOR "$@"
+    sudo -u "$SUDO_USER" -H --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,XDG_RUNTIME_DIR,CI,FUZZ_SECONDS,JOBS,CMAKE_BUILD_PARALLEL_LEVEL,QT_QPA_PLATFORM,QT_SCALE_FACTOR "$@"
   else
     "$@"
   fi
