@@ -83,9 +83,12 @@ bool SeedFigureFolder(const std::string& folder, const std::string& gallery, std
   bool ok = gallery.empty() || CopyGallery(gallery, staging, error);
   // rename() puts the whole folder in place at once; it fails when another
   // program was quicker, and that one's folder is kept.
-  if (ok && rename(staging.c_str(), path.c_str()) != 0 && !fs::is_directory(path, failure)) {
-    error = "cannot create " + folder + ": " + std::strerror(errno);
-    ok = false;
+  if (ok && rename(staging.c_str(), path.c_str()) != 0) {
+    const int cause = errno;
+    if (!fs::is_directory(path, failure)) {
+      error = "cannot create " + folder + ": " + std::strerror(cause);
+      ok = false;
+    }
   }
   fs::remove_all(staging, failure);
   return ok;
