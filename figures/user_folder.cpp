@@ -24,18 +24,22 @@ std::string HomeFolder() {
   return std::string();
 }
 
-// A new, empty folder beside path, named after it and hidden.
-bool MakeStagingFolder(const fs::path& path, fs::path& staging, std::string& error) {
+// A new, empty, private folder beside path, named after it and hidden, that
+// holds the folder to be filled under path's own name; the inner folder gets
+// the permissions the umask gives a new folder.
+bool MakeStagingFolder(const fs::path& path, fs::path& staging, fs::path& inner, std::string& error) {
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   if (!mkdtemp(name.data())) {
     error = "cannot create " + path.string() + ": " + std::strerror(errno);
     return false;
   }
   staging = name;
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(name.c_str(), 0777 & ~mask);
-  return true;
+  inner = staging / path.filename();
+  if (mkdir(inner.c_str(), 0777) == 0) return true;
+  error = "cannot create " + path.string() + ": " + std::strerror(errno);
+  std::error_code ignored;
+  fs::remove_all(staging, ignored);
+  return false;
 }
 
 bool CopyGallery(const fs::path& gallery, const fs::path& into, std::string& error) {
@@ -78,12 +82,12 @@ bool SeedFigureFolder(const std::string& folder, const std::string& gallery, std
     error = "cannot create " + path.parent_path().string() + ": " + failure.message();
     return false;
   }
-  fs::path staging;
-  if (!MakeStagingFolder(path, staging, error)) return false;
-  bool ok = gallery.empty() || CopyGallery(gallery, staging, error);
+  fs::path staging, inner;
+  if (!MakeStagingFolder(path, staging, inner, error)) return false;
+  bool ok = gallery.empty() || CopyGallery(gallery, inner, error);
   // rename() puts the whole folder in place at once; it fails when another
   // program was quicker, and that one's folder is kept.
-  if (ok && rename(staging.c_str(), path.c_str()) != 0) {
+  if (ok && rename(inner.c_str(), path.c_str()) != 0) {
     const int cause = errno;
     if (!fs::is_directory(path, failure)) {
       error = "cannot create " + folder + ": " + std::strerror(cause);

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/figures/scratch_dir.h"
 
@@ -72,6 +76,32 @@ TEST_F(UserFigures, LaterStartsChangeNothingTheUserDid) {
   WriteFiles(figures_, mine);
   ASSERT_TRUE(Seed());
   EXPECT_EQ(ReadFolder(figures_), mine);
+}
+
+// Two programs started at once: each finds the folder whole, and one copy of
+// the gallery is all that is left.
+TEST_F(UserFigures, ProgramsStartedTogetherShareOneWholeFolder) {
+  constexpr int STARTS = 8;
+  std::vector<std::thread> starts;
+  std::atomic<int> seeded{0};
+  for (int i = 0; i < STARTS; ++i) {
+    starts.emplace_back([&] {
+      std::string error;
+      if (SeedFigureFolder(figures_, (dir_ / "gallery").string(), error) && ReadFolder(figures_) == GALLERY)
+        ++seeded;
+    });
+  }
+  for (std::thread& start : starts) start.join();
+  EXPECT_EQ(seeded.load(), STARTS);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "data" / "quilby"), fs::directory_iterator()), 1);
+}
+
+TEST_F(UserFigures, TheFolderGetsTheUmasksPermissions) {
+  const mode_t old = umask(027);
+  const bool ok = Seed();
+  umask(old);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(fs::status(figures_).permissions(), fs::perms(0750));
 }
 
 TEST_F(UserFigures, AnEmptyFolderTheUserMadeStaysEmpty) {
