@@ -12,12 +12,13 @@ build_packages=(
   cmake ninja-build g++ pkgconf
   # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
   qt6-base-dev libgl-dev fonts-dejavu-core
-  # the icons (PNG) and the manual pages, made at build time
-  libpng-dev help2man
+  # the tools' gzip input (zlib) and picture output (libpng); the icons (PNG)
+  # and the manual pages, made at build time
+  zlib1g-dev libpng-dev help2man
 )
 test_packages=(
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly
   # the libFuzzer targets and their sanitizers
   clang-14 libclang-rt-14-dev
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
