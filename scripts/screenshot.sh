@@ -13,12 +13,6 @@ quilby=$(realpath "${2:-$root/build/default/ui/quilby}")
 source "$root/tests/e2e/harness.sh"
 E2E_SHOTS=$E2E_TMP/shots
 
-# The program's visible top-level windows: the frame, and the dialog when
-# one is open.
-windows() { xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null | wc -l; }
-dialog_open() { [ "$(windows)" -ge 2 ]; }
-dialog_closed() { [ "$(windows)" -le 1 ]; }
-
 # The white pels (the live cells) of a screenshot in the world's part of the
 # client, below the menu bar and above the status line and the scroll bar:
 # enough once the gun has sent out a stream of gliders.
@@ -41,14 +35,14 @@ e2e_geometry "$frame"
 # Cell size 3, then the gun near the top left of the view, which shows the
 # bottom left of the world: typed offsets X 10 and Y 140.
 e2e_key ctrl+l ctrl+l ctrl+i
-e2e_until "$E2E_TIMEOUT" "Select Figure opens" dialog_open
+dialog=$(e2e_dialog "$frame")
 xdotool type --delay 40 gos
 e2e_key shift+Tab
 xdotool type --delay 40 140
 e2e_key shift+Tab
 xdotool type --delay 40 10
 e2e_key Return
-e2e_until "$E2E_TIMEOUT" "Select Figure closes" dialog_closed
+e2e_wait_gone "$dialog"
 e2e_focus "$frame"
 e2e_key ctrl+s
 e2e_shot_until 60 "the gun sends out gliders" running.png has_gliders >/dev/null
@@ -56,7 +50,7 @@ e2e_key ctrl+t
 
 # The dialog as a user sees it when choosing the gun.
 e2e_key ctrl+i
-e2e_until "$E2E_TIMEOUT" "Select Figure opens again" dialog_open
+dialog=$(e2e_dialog "$frame")
 xdotool type --delay 40 gos
 e2e_shot_until "$E2E_TIMEOUT" "the gun is chosen in the list" chosen.png true >/dev/null
 mkdir -p "$(dirname "$out")"
@@ -64,6 +58,6 @@ mkdir -p "$(dirname "$out")"
 convert "$E2E_SHOTS/chosen.png" -trim +repage -bordercolor black -border 12 "$out"
 e2e_log "wrote $out ($(identify -format '%wx%h' "$out"))"
 e2e_key Escape
-e2e_until "$E2E_TIMEOUT" "Select Figure closes at the end" dialog_closed
+e2e_wait_gone "$dialog"
 e2e_key ctrl+q
 e2e_expect_exit "Ctrl+Q"

@@ -11,7 +11,7 @@ build_packages=(
   # the compiler and the build
   cmake ninja-build g++ pkgconf
   # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the tools' gzip input (zlib) and picture output (libpng); the icons (PNG)
   # and the manual pages, made at build time
   zlib1g-dev libpng-dev help2man

@@ -23,7 +23,7 @@ as_user ctest --test-dir build/default --output-on-failure -j "$jobs" --timeout 
 
 echo "== AddressSanitizer + UBSan build"
 build_preset asan
-as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "e2e|install" --timeout 900
+as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE install --timeout 900
 
 echo "== ThreadSanitizer build"
 build_preset tsan
