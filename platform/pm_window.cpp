@@ -86,8 +86,9 @@ const MENUDEF* FindMenu(USHORT id) {
 }
 
 Window* NewScrollBar(Window& frame, USHORT id, Qt::Orientation orientation) {
-  Window* bar = NewWindow(Kind::ScrollBar);
-  bar->parent = bar->owner = frame.hwnd;
+  Window* bar = NewWindow(Kind::ScrollBar, frame.hwnd);
+  if (!bar) return nullptr;
+  bar->owner = frame.hwnd;
   bar->id = id;
   bar->style = WS_VISIBLE | (orientation == Qt::Vertical ? SBS_VERT : SBS_HORZ);
   bar->widget = MakeScrollBarWidget(bar->hwnd, orientation, frame.widget);
@@ -95,12 +96,11 @@ Window* NewScrollBar(Window& frame, USHORT id, Qt::Orientation orientation) {
 }
 
 Window* NewClassWindow(const WindowClass& cls, HWND parent, QWidget* parentWidget) {
-  Window* w = NewWindow(Kind::Client);
+  Window* w = NewWindow(Kind::Client, parent);
   if (!w) return nullptr;
   w->procedure = cls.procedure;
   w->classStyle = cls.style;
   w->words.assign(cls.words, 0);
-  w->parent = parent;
   w->surface = NewSurface();
   w->widget = MakeClientWidget(w->hwnd, parentWidget);
   w->invalid = true;
@@ -126,8 +126,9 @@ void SyncSize(Window& w) {
   // children are placed from the bottom left again.
   HWND hwnd = w.hwnd;
   std::vector<HWND> children;
-  for (Window* child : LiveWindows())
-    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
+  if (w.kind == Kind::Client)
+    for (Window* child : ChildrenOf(hwnd))
+      if (child->kind == Kind::Client) children.push_back(child->hwnd);
   for (HWND child : children)
     if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
@@ -206,41 +207,58 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, PULONG createFlags, PCSZ clientC
   if (client) *client = NULLHANDLE;
   if (!OnWindowThread() || !clientClass || !classes.count(clientClass)) return NULLHANDLE;
   ULONG flags = createFlags ? *createFlags : 0;
-  Window* frame = NewWindow(Kind::Frame);
+  Window* frame = NewWindow(Kind::Frame, HWND_DESKTOP);
   if (!frame) return NULLHANDLE;
   frame->style = frameStyle;
-  frame->parent = HWND_DESKTOP;
   frame->text = title ? title : "";
   frame->widget = MakeFrameWidget(frame->hwnd);
   ShowTitle(*frame);
 
+  // A part that cannot be made (the table is full) takes the whole frame
+  // with it: a frame without its menu or client would only half work.
+  const HWND hwndFrame = frame->hwnd;
+  auto fail = [hwndFrame] {
+    WinDestroyWindow(hwndFrame);
+    return NULLHANDLE;
+  };
   auto* layout = new QGridLayout(frame->widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (flags & FCF_MENU)
     if (const MENUDEF* menu = FindMenu(id)) {
-      HWND bar = CreateMenuBar(*frame, *menu);
-      layout->setMenuBar(Find(bar)->widget);
+      Window* bar = Find(CreateMenuBar(*frame, *menu));
+      if (!bar) return fail();
+      layout->setMenuBar(bar->widget);
     }
   if (flags & FCF_ACCELTABLE) frame->accelerators = FindAccelerators(id);
   if (flags & FCF_ICON)
     if (const ICONDEF* icon = FindIcon(id)) frame->widget->setWindowIcon(MakeIcon(*icon));
-  if (flags & FCF_VERTSCROLL) layout->addWidget(NewScrollBar(*frame, FID_VERTSCROLL, Qt::Vertical)->widget, 0, 1);
-  if (flags & FCF_HORZSCROLL) layout->addWidget(NewScrollBar(*frame, FID_HORZSCROLL, Qt::Horizontal)->widget, 1, 0);
+  const struct {
+    ULONG flag;
+    USHORT id;
+    Qt::Orientation orientation;
+    int row, column;
+  } bars[] = {{FCF_VERTSCROLL, FID_VERTSCROLL, Qt::Vertical, 0, 1}, {FCF_HORZSCROLL, FID_HORZSCROLL, Qt::Horizontal, 1, 0}};
+  for (const auto& b : bars) {
+    if (!(flags & b.flag)) continue;
+    Window* bar = NewScrollBar(*frame, b.id, b.orientation);
+    if (!bar) return fail();
+    layout->addWidget(bar->widget, b.row, b.column);
+  }
 
-  Window* w = NewClassWindow(classes[clientClass], frame->hwnd, frame->widget);
-  w->owner = frame->hwnd;
+  Window* w = NewClassWindow(classes[clientClass], hwndFrame, frame->widget);
+  if (!w) return fail();
+  w->owner = hwndFrame;
   w->id = FID_CLIENT;
   w->style = WS_VISIBLE;
   layout->addWidget(w->widget, 0, 0);
   frame->client = w->hwnd;
   frame->showWhenSized = (frameStyle & WS_VISIBLE) != 0;
-  if (client) *client = w->hwnd;
-  HWND hwndClient = w->hwnd, hwndFrame = frame->hwnd;
+  const HWND hwndClient = w->hwnd;
+  if (client) *client = hwndClient;
   if (WinSendMsg(hwndClient, WM_CREATE, nullptr, nullptr)) {
-    WinDestroyWindow(hwndFrame);
     if (client) *client = NULLHANDLE;
-    return NULLHANDLE;
+    return fail();
   }
   if ((w = Find(hwndClient))) w->created = true;
   return hwndFrame;
@@ -274,11 +292,9 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
-  std::vector<HWND> children;
-  for (Window* child : LiveWindows())
-    if (child->parent == hwnd) children.push_back(child->hwnd);
-  for (HWND child : children) WinDestroyWindow(child);
-  if (!(w = Find(hwnd))) return TRUE;
+  // Children first, those that procedures make meanwhile included.
+  while ((w = Find(hwnd)) && w->firstChild) WinDestroyWindow(w->firstChild->hwnd);
+  if (!w) return TRUE;
   if (w->surface) ReleaseSpacesOf(w->surface.get());
   delete w->widget;
   ForgetWindow(hwnd);
@@ -329,8 +345,8 @@ HWND WinQueryWindow(HWND hwnd, SHORT code, BOOL) {
 
 HWND WinWindowFromID(HWND parent, USHORT id) {
   if (!Find(parent)) return NULLHANDLE;
-  for (Window* w : LiveWindows())
-    if (w->parent == parent && w->id == id) return w->hwnd;
+  for (Window* w : ChildrenOf(parent))
+    if (w->id == id) return w->hwnd;
   return NULLHANDLE;
 }
 
@@ -377,8 +393,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren) {
   if (!w) return FALSE;
   Invalidate(*w, rect);
   if (includeChildren)
-    for (Window* child : LiveWindows())
-      if (child->parent == hwnd) WinInvalidateRect(child->hwnd, nullptr, TRUE);
+    for (Window* child : ChildrenOf(hwnd)) WinInvalidateRect(child->hwnd, nullptr, TRUE);
   return TRUE;
 }
 
