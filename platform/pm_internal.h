@@ -133,6 +133,14 @@ void SyncSize(Window& w);
 // The Qt geometry of a place given from the bottom left of the parent.
 QRect QtRect(const Window& w);
 void Invalidate(Window& w, const RECTL* rect);
+// The window system shows region (in top's coordinates) of a top-level widget
+// again, after it was covered, minimised or never shown: every window of the
+// layer's own classes in it gets WM_PAINT for its part, except where a dialog
+// with WS_SAVEBITS has just been taken away, whose place is shown from the
+// windows' images as they were saved.
+void Exposed(QWidget& top, const QRegion& region);
+// A dialog with WS_SAVEBITS has been hidden from place (screen coordinates).
+void RestoreSavedBits(const QRect& place);
 // Activates the top-level window of hwnd again (after a modal box).
 void ActivateTopLevel(HWND hwnd);
 // Raises and activates a top-level widget (raising only where the platform

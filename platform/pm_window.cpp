@@ -5,14 +5,17 @@
 // parent; Qt counts from the top left, so a child is placed again whenever its
 // parent's height changes, and it stays where it was from the bottom.
 
+#include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenuBar>
 
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -156,6 +159,47 @@ void Invalidate(Window& w, const RECTL* rect) {
     w.invalidRect.yTop = std::max(w.invalidRect.yTop, r.yTop);
   }
   w.invalid = true;
+}
+
+namespace {
+
+// Where hidden WS_SAVEBITS dialogs were, on the screen, until the exposures
+// their going causes have come in (they follow the hide within a round trip
+// to the window system; what is not claimed by then is forgotten).
+QRegion savedBits;
+std::chrono::steady_clock::time_point savedBitsUntil;
+constexpr auto SAVED_BITS_CLAIM = std::chrono::seconds(1);
+
+}  // namespace
+
+void RestoreSavedBits(const QRect& place) {
+  if (std::chrono::steady_clock::now() > savedBitsUntil) savedBits = QRegion();
+  savedBits += place;
+  savedBitsUntil = std::chrono::steady_clock::now() + SAVED_BITS_CLAIM;
+}
+
+void Exposed(QWidget& top, const QRegion& region) {
+  QRegion toPaint = region;
+  if (!savedBits.isEmpty()) {
+    if (std::chrono::steady_clock::now() > savedBitsUntil) {
+      savedBits = QRegion();
+    } else {
+      const QPoint origin = top.mapToGlobal(QPoint(0, 0));
+      const QRegion restored = savedBits.translated(-origin).intersected(region);
+      toPaint -= restored;
+      savedBits -= restored.translated(origin);
+    }
+  }
+  for (Window* w : LiveWindows()) {
+    if (!w->surface || !w->widget || w->widget->window() != &top || !w->widget->isVisible()) continue;
+    const QRect place(w->widget->mapTo(&top, QPoint(0, 0)), w->widget->size());
+    const QRegion part = toPaint.intersected(place);
+    if (part.isEmpty()) continue;
+    const QRect r = part.boundingRect().translated(-place.topLeft());
+    const LONG height = w->widget->height();
+    const RECTL rect{r.left(), height - r.bottom() - 1, r.right() + 1, height - r.top()};
+    Invalidate(*w, &rect);
+  }
 }
 
 void ActivateTopLevel(HWND hwnd) {
@@ -424,5 +468,19 @@ BOOL WinSetPointer(HWND desktop, HPOINTER pointer) {
     return FALSE;
   }
   currentPointer = pointer;
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- Test seams
+
+BOOL PmExposeWindow(HWND hwnd, const RECTL* rect) {
+  Window* w = Find(hwnd);
+  QWindow* window = w && w->widget && w->widget->isWindow() ? w->widget->windowHandle() : nullptr;
+  if (!window || !window->isExposed()) return FALSE;
+  const int height = w->widget->height();
+  const QRect r = rect ? QRect(QPoint(rect->xLeft, height - rect->yTop), QPoint(rect->xRight - 1, height - 1 - rect->yBottom))
+                       : w->widget->rect();
+  QExposeEvent expose{QRegion(r)};
+  QCoreApplication::sendEvent(window, &expose);
   return TRUE;
 }

@@ -593,3 +593,10 @@ ULONG PmQueryPel(HWND hwnd, LONG x, LONG y);
 
 // How many times the screen has been refreshed from the window's image.
 ULONG PmQueryRefreshCount(HWND hwnd);
+
+// Shows rect (origin bottom left; the whole window when null) of the
+// top-level window hwnd again, as the window system does when the window is
+// uncovered or restored: the event takes the same way as the window system's
+// own, so its windows get WM_PAINT for their parts of rect. FALSE when hwnd
+// is no top-level window that has been shown.
+BOOL PmExposeWindow(HWND hwnd, const RECTL* rect);

@@ -10,6 +10,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
+#include <array>
 #include <atomic>
 #include <future>
 
@@ -345,6 +346,90 @@ TEST_F(QueueTest, CreationThatRunsOutOfWindowsFailsWholeAndLeavesNothing) {
     fill();
   }
   for (HWND g : groups) WinDestroyWindow(g);
+}
+
+// ---------------------------------------------------------------- Exposures
+
+struct Painted {
+  HWND hwnd;
+  RECTL rect;
+};
+std::vector<Painted> painted;
+
+// Keeps each window's update rectangle as its WM_PAINT finds it.
+void RecordUpdateRectangles(HWND hwnd, USHORT msg, MPARAM, MPARAM) {
+  if (msg != WM_PAINT) return;
+  RECTL r;
+  WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &r));
+  painted.push_back({hwnd, r});
+}
+
+std::array<LONG, 4> Edges(const RECTL& r) { return {r.xLeft, r.yBottom, r.xRight, r.yTop}; }
+
+// The window system showing part of the frame again (uncovered, restored)
+// gives each window in that part WM_PAINT for its own part: the layer's
+// image alone would not let the procedure draw what changed meanwhile.
+TEST_F(QueueTest, AnExposedPartOfTheFrameIsPaintedByTheWindowsInIt) {
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  HWND status = WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
+  PmDispatchPending();
+  painted.clear();
+  onMessage = RecordUpdateRectangles;
+  SWP at;
+  WinQueryWindowPos(client, &at);
+  const RECTL exposed{at.x + 10, at.y + 5, at.x + 30, at.y + 40};
+  ASSERT_TRUE(PmExposeWindow(frame, &exposed));
+  PmDispatchPending();
+  ASSERT_EQ(painted.size(), 2u);
+  EXPECT_EQ(painted[0].hwnd, client);
+  EXPECT_EQ(Edges(painted[0].rect), (std::array<LONG, 4>{10, 5, 30, 40}));
+  EXPECT_EQ(painted[1].hwnd, status);
+  EXPECT_EQ(Edges(painted[1].rect), (std::array<LONG, 4>{10, 5, 30, 20}));
+
+  // Above the status window only the client is in it.
+  painted.clear();
+  const RECTL above{at.x + 10, at.y + 30, at.x + 30, at.y + 40};
+  PmExposeWindow(frame, &above);
+  PmDispatchPending();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].hwnd, client);
+}
+
+// Where a dialog with WS_SAVEBITS was, its going shows the saved pels again
+// and sends no WM_PAINT, once; a dialog without it leaves its place to the
+// windows under it to paint.
+TEST_F(QueueTest, ADialogWithSavedBitsLeavesNoPaintBehind) {
+  HWND client;
+  HWND frame = MakeFrame(&client);
+  PmDispatchPending();
+  for (bool saveBits : {true, false}) {
+    HWND dialog = WinLoadDlg(client, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+    ASSERT_NE(dialog, NULLHANDLE);
+    if (!saveBits) pm::Find(dialog)->style &= ~WS_SAVEBITS;
+    PmSetDialogHook([](HWND d, USHORT) { WinPostMsg(d, WM_COMMAND, MPFROMSHORT(DID_OK), nullptr); });
+    Watchdog watchdog;
+    EXPECT_EQ(WinProcessDlg(dialog), DID_OK);
+    // Where the dialog was, in the frame.
+    QWidget* top = pm::Find(frame)->widget;
+    const QRect was = pm::Find(dialog)->widget->frameGeometry().translated(-top->mapToGlobal(QPoint(0, 0)));
+    const QRect under = was.intersected(top->rect());
+    ASSERT_FALSE(under.isEmpty());
+    WinDestroyWindow(dialog);
+    PmDispatchPending();
+    const RECTL exposed{under.left(), top->height() - under.bottom() - 1, under.right() + 1, top->height() - under.top()};
+    painted.clear();
+    onMessage = RecordUpdateRectangles;
+    PmExposeWindow(frame, &exposed);
+    PmDispatchPending();
+    EXPECT_EQ(painted.empty(), saveBits) << saveBits;
+    // The saved pels cover one return only.
+    painted.clear();
+    PmExposeWindow(frame, &exposed);
+    PmDispatchPending();
+    EXPECT_FALSE(painted.empty()) << saveBits;
+    onMessage = nullptr;
+  }
 }
 
 TEST_F(QueueTest, ThePostingThreadWakesABlockedLoop) {
