@@ -70,13 +70,25 @@ void ComputeThread() {
   }
 }
 
+// The cells go out by the path of a step's draws, a batch at a time, so that
+// the window's image is held for one batch at most and the batch lives on
+// the stack.
 void RedrawAll() {
   repaintPending.store(0);
   PostStatus(CurrentCount(), world.generation);
-  auto draw = engineOutput.DrawCell;
-  if (draw == nullptr) return;
-  std::int32_t colour = foreColour.load();
-  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { draw(x, y, colour); });
+  if (engineOutput.DrawCells == nullptr && engineOutput.DrawCell == nullptr) return;
+  constexpr std::uint32_t BATCH = 256;
+  CellDraw batch[BATCH];
+  std::uint32_t count = 0;
+  const std::int32_t colour = foreColour.load();
+  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) {
+    batch[count++] = {x, y, colour};
+    if (count == BATCH) {
+      HandOverDraws(batch, count);
+      count = 0;
+    }
+  });
+  if (count != 0) HandOverDraws(batch, count);
 }
 
 // ---------------------------------------------------------------- Window side
@@ -111,8 +123,8 @@ void StopRun() { running.store(0); }
 void WaitUntilParked() {
   std::unique_lock lock(parkLock);
   if (parked) return;
-  bool lifted = computeClass == PRTYC_IDLETIME;
-  if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid);
+  // Put back only what was lifted: a thread the system kept idle stays so.
+  const bool lifted = computeClass == PRTYC_IDLETIME && DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid) == 0;
   parkChanged.wait(lock, [] { return parked; });
   if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
 }

@@ -47,8 +47,9 @@ extern TID computeTid;
 void ComputeThread();
 
 // Clears repaintPending, posts the status of the current generation and draws
-// every current cell in foreColour, newest first. On the window thread call it
-// only while stopped and after WaitUntilParked.
+// every current cell in foreColour, newest first, handing the draws over in
+// batches as a step does (HandOverDraws). On the window thread call it only
+// while stopped and after WaitUntilParked.
 void RedrawAll();
 
 // The window-creation steps: running := 0, the semaphore set, the thread
@@ -67,8 +68,11 @@ void StopRun();
 // Returns once the compute thread is parked, so that the window thread may
 // change or draw the World until its next StartRun. Call with running 0. The
 // wait is at most one generation and one sleep and needs nothing of the
-// window thread; meanwhile an idle-time thread is lifted to the regular class
-// so that a busy machine cannot starve it.
+// window thread. Meanwhile an idle-time thread is lifted to the regular class
+// where the system allows it, and put back after. Linux allows that only to a
+// privileged process (an ordinary user's RLIMIT_NICE is 0): then the thread
+// stays in SCHED_IDLE, which still gets a small share of a busy processor, so
+// the wait ends but can take longer.
 void WaitUntilParked();
 
 // Puts the compute thread in the class that settings.idleTime chooses:

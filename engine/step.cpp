@@ -368,7 +368,7 @@ bool ResolveAll(Pass& p) {
 }
 
 // Gives the draws gathered so far to the front end, in the order decided.
-void HandOverDraws(Pass& p) {
+void HandOverPassDraws(Pass& p) {
   const std::uint32_t count = p.drawCount;
   p.drawCount = 0;
   if (count == 0) return;
@@ -379,26 +379,28 @@ void HandOverDraws(Pass& p) {
     const bool born = (RowsAround(p.banks, cell.x, cell.y).here[0] & CELL_LIVE) != 0;
     drawnCells[i] = {cell.x, cell.y, colours[born]};
   }
-  if (engineOutput.DrawCells != nullptr) {
-    engineOutput.DrawCells(drawnCells, count);
-  } else if (engineOutput.DrawCell != nullptr) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      engineOutput.DrawCell(drawnCells[i].x, drawnCells[i].y, drawnCells[i].colour);
-    }
-  }
+  HandOverDraws(drawnCells, count);
 }
 
 template <typename Piece>
 void ResolvePiece(Pass& p, Piece piece) {
   if (p.overflowed) return;
   const bool fits = p.drawing ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
-  HandOverDraws(p);
+  HandOverPassDraws(p);
   if (!fits) p.overflowed = true;
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ The passes
+
+void HandOverDraws(const CellDraw* draws, std::uint32_t count) {
+  if (engineOutput.DrawCells != nullptr) {
+    engineOutput.DrawCells(draws, count);
+  } else if (engineOutput.DrawCell != nullptr) {
+    for (std::uint32_t i = 0; i < count; ++i) engineOutput.DrawCell(draws[i].x, draws[i].y, draws[i].colour);
+  }
+}
 
 void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment<false>(world.banks, x, y); }
 
@@ -427,7 +429,7 @@ void ResolveAfterBorder() {
     if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
   }
   pass.overflowed = !fits;
-  HandOverDraws(pass);
+  HandOverPassDraws(pass);
   if (!fits) {
     if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
     world.lowCount = 0;

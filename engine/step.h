@@ -6,8 +6,9 @@
 // live byte so that its low three bits alone tell survival (3 survives). The
 // resolution pass visits the 3 x 3 block around every live cell, decides each
 // byte it meets from that byte alone, appends the next generation to the other
-// list, draws every birth and death as it is decided and resets every byte it
-// visits, so the grid never needs clearing between generations.
+// list, gathers every birth and death as it is decided (they are handed over
+// when the pass ends) and resets every byte it visits, so the grid never needs
+// clearing between generations.
 
 #include <atomic>
 #include <cstdint>
@@ -21,8 +22,9 @@ struct CellDraw {
 
 // What the engine calls on the world outside it. The front end, the headless
 // runner and the tests each supply one. When DrawCells is set, a step hands
-// its draws over in one call; otherwise it calls DrawCell once per draw. With
-// both null nothing is drawn, at no cost to the step.
+// its draws over in one call, and a full redraw in batches; otherwise each
+// draw is one call to DrawCell. With both null nothing is drawn, at no cost
+// to the step.
 struct EngineOutput {
   void (*DrawCell)(std::uint16_t x, std::uint16_t y, std::int32_t colour);
   void (*PostOverflow)();
@@ -32,6 +34,11 @@ struct EngineOutput {
 
 // The output in use; all members null until the owner of the engine sets it.
 extern EngineOutput engineOutput;
+
+// Hands draws to engineOutput the one way the front end draws, for a step and
+// for a redraw alike: in one call to DrawCells when it is set, otherwise one
+// DrawCell per draw, in order; nothing when both are null.
+void HandOverDraws(const CellDraw* draws, std::uint32_t count);
 
 // The cell and background colours, owned by the front end and read by the
 // engine once per resolution pass; atomic so the compute thread never sees

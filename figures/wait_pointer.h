@@ -5,7 +5,7 @@
 // these two procedures and the program supplies them:
 //   - the desktop program defines them in its front end over the window
 //     services (WinQueryPointer, WinQuerySysPointer with SPTR_WAIT and
-//     WinSetPointer on HWND_DESKTOP), in an object file that it always links;
+//     WinSetPointer on HWND_DESKTOP), in ui/wait_pointer.cpp of quilby_ui;
 //   - headless programs and the tests link the library quilby_figures_nowait,
 //     in which both do nothing.
 // Exactly one of the two must be linked.

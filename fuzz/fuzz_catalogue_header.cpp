@@ -1,7 +1,6 @@
 // The catalogue's header reading on arbitrary file contents, and the offset
 // text rule on the same bytes: neither may read or write out of bounds, and
 // both must keep their stated results.
-// links: quilby_figures quilby_dos
 #include <charconv>
 #include <cstddef>
 #include <cstdint>

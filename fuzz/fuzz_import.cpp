@@ -1,7 +1,6 @@
 // The RLE and plaintext readers on arbitrary bytes: no crash, no hang, and
 // whatever they accept keeps a figure's limits and writes a figure whose
 // cells are exactly the pattern's.
-// links: quilby_import
 
 #include <cstddef>
 #include <cstdint>

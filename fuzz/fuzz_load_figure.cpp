@@ -1,6 +1,5 @@
 // The figure loader on arbitrary file contents: it must never write outside
 // the figure, and what it returns must keep the loader's promises.
-// links: quilby_figures quilby_dos
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -52,7 +52,8 @@ void InitDefaults();
 // presentation space in pels, associated with it, of the device's page size.
 HPS CreateWindowPS(HWND hwnd);
 
-// Registers class "LIFE", creates the frame with frameFlags and an empty title
+// Binds the program's resources (the menu, accelerators, dialogs and icon),
+// registers class "LIFE", creates the frame with frameFlags and an empty title
 // and places it at (50, 50), 560 x 520; the client's creation starts the
 // compute thread (blocked) and creates the status window. Needs hab.
 void CreateMainWindow();

@@ -14,21 +14,6 @@
 #include "ui/message_box.h"
 #include "ui/viewport.h"
 
-// ---------------------------------------------------------------- The wait pointer
-
-// The desktop program's wait pointer, for the catalogue scan here and for the
-// placement in ApplyFigureChoice. It lives in this file because the commands
-// are what the program always links.
-std::uintptr_t ShowWaitPointer() {
-  HPOINTER previous = WinQueryPointer(HWND_DESKTOP);
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  return static_cast<std::uintptr_t>(previous);
-}
-
-void RestorePointer(std::uintptr_t previous) {
-  WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous));
-}
-
 // ---------------------------------------------------------------- The menu
 
 bool CommandEnabled(USHORT id) {

@@ -283,6 +283,34 @@ TEST_F(ComputeThreadTest, RedrawAllWhileStoppedPostsTheStoppedGeneration) {
   EXPECT_EQ(repaintPending.load(), 0);
 }
 
+// With DrawCells set, a redraw takes the path of a step's draws: the same
+// draws, in the same order, all of them in batches.
+std::vector<std::uint32_t> batchSizes;
+
+void RecordBatch(const CellDraw* draws, std::uint32_t count) {
+  batchSizes.push_back(count);
+  for (std::uint32_t i = 0; i < count; ++i) RecordDraw(draws[i].x, draws[i].y, draws[i].colour);
+}
+
+TEST_F(ComputeThreadTest, RedrawAllHandsTheCellsOverInBatchesWhenDrawCellsIsSet) {
+  Cells square;
+  for (int row = 1; row <= 30; ++row)
+    for (int column = 1; column <= 30; ++column) square.push_back({column, row});
+  Place(square, true, 100, 100, 30);
+  recorder.Take();
+  const std::vector<Event> expected = FullRedraw();
+  batchSizes.clear();
+  engineOutput.DrawCells = RecordBatch;
+
+  RedrawAll();
+
+  EXPECT_EQ(recorder.Take(), expected);
+  std::uint32_t batched = 0;
+  for (std::uint32_t size : batchSizes) batched += size;
+  EXPECT_EQ(batched, 900u) << "every cell goes through DrawCells";
+  EXPECT_GT(batchSizes.size(), 1u) << "a redraw of 900 cells comes in batches";
+}
+
 TEST_F(ComputeThreadTest, SleepAfterEveryGenerationIsDelayLessOne) {
   struct Case {
     std::uint16_t delay;

@@ -28,11 +28,15 @@ class LiteralModel {
     for (CellSlot c : cells) grid_[c.y][c.x] = CELL_LIVE;
   }
 
+  // Adds 1 to each of the eight neighbour bytes of c.
+  void Increment(CellSlot c) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) ++grid_[c.y + dy][c.x + dx];
+  }
+
   Step Advance() {
-    for (CellSlot c : current_)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx != 0 || dy != 0) ++grid_[c.y + dy][c.x + dx];
+    for (CellSlot c : current_) Increment(c);
     for (CellSlot c : current_) grid_[c.y][c.x] = (grid_[c.y][c.x] & 0x8F) | 0x89;
     for (int x = 0; x < GRID_COLUMNS; ++x) grid_[0][x] = grid_[GRID_ROWS - 1][x] = CELL_MARKER;
     for (int y = 0; y < GRID_ROWS; ++y) grid_[y][0] = grid_[y][GRID_COLUMNS - 1] = CELL_MARKER;
@@ -85,18 +89,63 @@ class LiteralModel {
   std::vector<CellSlot> current_;
 };
 
+// How the engine takes the step that ExpectSameStep compares: StepGeneration;
+// its two passes; or the counting pass, the resolution pass over an empty
+// list (which marks the border and opens the pass) and then, for every
+// current cell newest first, ResolveBlock or the nine ResolveCell calls of its
+// block, row of smaller y first.
+enum class StepBy { Generation, Passes, Blocks, Cells };
+
+// The engine's step through its named operations, one block or one cell at
+// a time. The procedures keep no count of the new list; the model's length
+// of it is taken to close the step, and the slots are compared afterwards.
+inline void StepByPieces(StepBy by, std::size_t newCount) {
+  CountNeighbours();
+  std::vector<CellSlot> cells;
+  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { cells.push_back({x, y}); });
+  const bool even = (world.generation & 1) == 0;
+  if (even) {
+    world.lowCount = 0;
+  } else {
+    world.highStart = MAX_CELLS + 1;
+  }
+  ResolveGeneration();
+  for (CellSlot c : cells) {
+    if (by == StepBy::Blocks) {
+      ResolveBlock(c.x, c.y);
+      continue;
+    }
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        ResolveCell(static_cast<std::uint16_t>(c.x + dx), static_cast<std::uint16_t>(c.y + dy));
+  }
+  if (even) {
+    world.highStart = static_cast<std::uint16_t>(MAX_CELLS + 1 - newCount);
+  } else {
+    world.lowCount = static_cast<std::uint16_t>(newCount);
+  }
+  ++world.generation;
+}
+
 // Steps the engine once beside the model and checks that they agree; returns
-// the model's step. With byPasses the engine steps through its two passes.
-inline LiteralModel::Step ExpectSameStep(LiteralModel& model, bool byPasses = false) {
+// the model's step.
+inline LiteralModel::Step ExpectSameStep(LiteralModel& model, StepBy by = StepBy::Generation) {
   const LiteralModel::Step expected = model.Advance();
   recording.draws.clear();
   recording.overflows = 0;
-  if (byPasses) {
-    CountNeighbours();
-    ResolveGeneration();
-    ++world.generation;
-  } else {
-    StepGeneration();
+  switch (by) {
+    case StepBy::Generation:
+      StepGeneration();
+      break;
+    case StepBy::Passes:
+      CountNeighbours();
+      ResolveGeneration();
+      ++world.generation;
+      break;
+    case StepBy::Blocks:
+    case StepBy::Cells:
+      StepByPieces(by, expected.cells.size());
+      break;
   }
   EXPECT_EQ(recording.draws, expected.draws);
   EXPECT_EQ(recording.overflows, expected.overflowed ? 1 : 0);

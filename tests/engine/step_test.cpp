@@ -174,18 +174,52 @@ TEST_F(StepTest, GenerationsUpToTheCapacityFitAndTheNextOverflowsOnce) {
   }
 }
 
-TEST_F(StepTest, TheTwoPassesStepLikeStepGeneration) {
-  // A soup against the right border, across the first bank boundary.
+// A soup against the right border, across the first bank boundary.
+std::vector<CellSlot> BorderSoup() {
   std::mt19937 random(7);
   std::bernoulli_distribution live(0.4);
   std::vector<CellSlot> cells;
   for (std::uint16_t y = 40; y < 90; ++y)
     for (std::uint16_t x = 480; x <= 510; ++x)
       if (live(random)) cells.push_back({x, y});
+  return cells;
+}
+
+// The step's named operations, put together as the step is described, give
+// the model's step, and so the step StepGeneration takes.
+TEST_F(StepTest, TheNamedOperationsStepLikeTheModel) {
+  const std::pair<const char*, StepBy> ways[] = {
+      {"the two passes", StepBy::Passes}, {"ResolveBlock", StepBy::Blocks}, {"ResolveCell", StepBy::Cells}};
+  for (const auto& [what, by] : ways) {
+    SCOPED_TRACE(what);
+    const std::vector<CellSlot> cells = BorderSoup();
+    SetLowList(cells);
+    LiteralModel model(cells);
+    for (int generation = 0; generation < 40 && !HasFailure(); ++generation) ExpectSameStep(model, by);
+    EXPECT_GT(CurrentCount(), 20u);
+    // What the pieces left behind steps on as a whole step would.
+    for (int generation = 0; generation < 4 && !HasFailure(); ++generation) ExpectSameStep(model);
+  }
+}
+
+// Every neighbour byte gains exactly 1 per call, where the word that adds
+// them is shifted (the last usable column), next to the border and across
+// the boundaries between banks; overlapping neighbourhoods add up.
+TEST_F(StepTest, IncrementNeighboursAddsOneToEachNeighbourLikeTheModel) {
+  const std::vector<CellSlot> cells = {
+      {1, 1},     {510, 1},   {1, 446},  {510, 446}, {509, 200}, {510, 200}, {510, 201},
+      {255, 63},  {256, 64},  {255, 64}, {100, 127}, {100, 128}, {2, 320},   {3, 320}, {300, 300}};
   SetLowList(cells);
   LiteralModel model(cells);
-  for (int generation = 0; generation < 40 && !HasFailure(); ++generation) ExpectSameStep(model, true);
-  EXPECT_GT(CurrentCount(), 20u);
+  for (CellSlot c : cells) {
+    IncrementNeighbours(c.x, c.y);
+    model.Increment(c);
+  }
+  EXPECT_TRUE(model.SameGrid());
+  IncrementNeighbours(300, 300);
+  EXPECT_FALSE(model.SameGrid());
+  model.Increment({300, 300});
+  EXPECT_TRUE(model.SameGrid());
 }
 
 TEST_F(StepTest, AStepHandsItsDrawsOverInOneBatchAndAStillWorldMakesNone) {

@@ -59,15 +59,15 @@ struct Methuselah {
 };
 void PrintTo(const Methuselah& m, std::ostream* os) { *os << m.file; }
 
-const std::vector<const char*> kStillLifes = {"block.lif", "beehive.lif", "loaf.lif", "boat.lif",
+const std::vector<const char*> STILL_LIFES = {"block.lif", "beehive.lif", "loaf.lif", "boat.lif",
                                               "ship.lif",  "tub.lif",     "pond.lif"};
 
-const std::vector<Oscillator> kOscillators = {
+const std::vector<Oscillator> OSCILLATORS = {
     {"blinker.lif", 2},  {"toad.lif", 2},     {"beacon.lif", 2},   {"clock.lif", 2},
     {"pulsar.lif", 3},   {"pentadec.lif", 15}, {"figure8.lif", 8}, {"galaxy.lif", 8},
     {"tumbler.lif", 14}, {"queenbee.lif", 30}};
 
-const std::vector<Spaceship> kSpaceships = {
+const std::vector<Spaceship> SPACESHIPS = {
     {"glider.lif", 4, 1, -1}, {"lwss.lif", 4, 2, 0}, {"mwss.lif", 4, 2, 0}, {"hwss.lif", 4, 2, 0}};
 
 // Populations of the plane without borders, computed by an independent
@@ -75,7 +75,7 @@ const std::vector<Spaceship> kSpaceships = {
 // near the border in its gallery position (the last entry is the last such
 // generation); the R-pentomino's opening 5, 6, 7, 9, 8, 9, 12 and the
 // diehard's end at generation 130 are the published ones.
-const std::vector<Methuselah> kMethuselahs = {
+const std::vector<Methuselah> METHUSELAHS = {
     {"rpento.lif", {{0, 5},    {1, 6},     {2, 7},     {3, 9},     {4, 8},     {5, 9},     {6, 12},
                     {7, 11},   {8, 18},    {9, 11},    {10, 11},   {50, 64},   {100, 121}, {150, 214},
                     {200, 120}, {250, 144}, {300, 168}, {350, 160}, {400, 195}, {450, 132}, {500, 174},
@@ -105,11 +105,11 @@ const std::vector<Methuselah> kMethuselahs = {
                      {200, 148}, {250, 46}, {300, 46}, {1000, 46}}}};
 
 // The figures that show the world's limits and the gun, tested one by one.
-const std::vector<const char*> kSingles = {"gosper.lif", "border.lif", "toomany.lif"};
+const std::vector<const char*> SINGLES = {"gosper.lif", "border.lif", "toomany.lif"};
 
 // The folder
 
-TEST(GalleryFolder, HoldsThirtyFiguresWithShortPlainNames) {
+TEST(GalleryFolder, HoldsAtLeastThirtyFiguresWithShortPlainNames) {
   const std::vector<std::string> files = GalleryFiles();
   EXPECT_GE(files.size(), 30u);
   for (const std::string& file : files) {
@@ -170,11 +170,11 @@ TEST(GalleryFolder, EveryFigureLandsWhollyInsideTheWorldWithRoomAround) {
 }
 
 TEST(GalleryFolder, EveryFigureIsCheckedForWhatItDoes) {
-  std::vector<std::string> checked(kStillLifes.begin(), kStillLifes.end());
-  for (const Oscillator& o : kOscillators) checked.push_back(o.file);
-  for (const Spaceship& s : kSpaceships) checked.push_back(s.file);
-  for (const Methuselah& m : kMethuselahs) checked.push_back(m.file);
-  checked.insert(checked.end(), kSingles.begin(), kSingles.end());
+  std::vector<std::string> checked(STILL_LIFES.begin(), STILL_LIFES.end());
+  for (const Oscillator& o : OSCILLATORS) checked.push_back(o.file);
+  for (const Spaceship& s : SPACESHIPS) checked.push_back(s.file);
+  for (const Methuselah& m : METHUSELAHS) checked.push_back(m.file);
+  checked.insert(checked.end(), SINGLES.begin(), SINGLES.end());
   std::sort(checked.begin(), checked.end());
   EXPECT_EQ(checked, GalleryFiles());
 }
@@ -190,7 +190,7 @@ TEST_P(StillLifeTest, IsUnchangedAfterAStep) {
   EXPECT_EQ(next.cells, start.cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, StillLifeTest, testing::ValuesIn(kStillLifes),
+INSTANTIATE_TEST_SUITE_P(Gallery, StillLifeTest, testing::ValuesIn(STILL_LIFES),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return fs::path(info.param).stem().string();
                          });
@@ -209,7 +209,7 @@ TEST_P(OscillatorTest, ReturnsAfterItsPeriodAndNotBefore) {
   EXPECT_EQ(RunFigure(o.file, 10 * o.period).cells, start.cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, OscillatorTest, testing::ValuesIn(kOscillators),
+INSTANTIATE_TEST_SUITE_P(Gallery, OscillatorTest, testing::ValuesIn(OSCILLATORS),
                          [](const testing::TestParamInfo<Oscillator>& info) {
                            return fs::path(info.param.file).stem().string();
                          });
@@ -237,7 +237,7 @@ TEST_P(SpaceshipTest, ReturnsToItsShapeMovedByItsDisplacement) {
   EXPECT_EQ(RunFigure(s.file, 40 * s.period).cells, Shifted(start.cells, 40 * s.dx, 40 * s.dy));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, SpaceshipTest, testing::ValuesIn(kSpaceships),
+INSTANTIATE_TEST_SUITE_P(Gallery, SpaceshipTest, testing::ValuesIn(SPACESHIPS),
                          [](const testing::TestParamInfo<Spaceship>& info) {
                            return fs::path(info.param.file).stem().string();
                          });
@@ -255,7 +255,7 @@ TEST_P(MethuselahTest, KeepsItsKnownPopulationsUntilItNearsTheBorder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, MethuselahTest, testing::ValuesIn(kMethuselahs),
+INSTANTIATE_TEST_SUITE_P(Gallery, MethuselahTest, testing::ValuesIn(METHUSELAHS),
                          [](const testing::TestParamInfo<Methuselah>& info) {
                            return fs::path(info.param.file).stem().string();
                          });

@@ -55,13 +55,13 @@ class ImportCommandTest : public testing::Test {
   std::string out_, err_;
 };
 
-const char* kGliderRle = "#C no name here\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
-const char* kGliderFigure = "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n";
+const char GLIDER_RLE[] = "#C no name here\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n";
+const char GLIDER_FIGURE[] = "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n";
 
 TEST_F(ImportCommandTest, WritesTheFigureNamedAfterTheFile) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   ASSERT_EQ(Run("glider.rle glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
   EXPECT_EQ(out_, "");
   EXPECT_EQ(err_, "");
 }
@@ -73,13 +73,13 @@ TEST_F(ImportCommandTest, ReadsStandardInputAndWritesStandardOutput) {
 }
 
 TEST_F(ImportCommandTest, LeavesAnExistingFigureAloneUnlessForced) {
-  Write("glider.rle", kGliderRle);
+  Write("glider.rle", GLIDER_RLE);
   Write("glider.lif", "mine\n0 0\nBEGIN\na\n");
   EXPECT_EQ(Run("glider.rle glider.lif"), 1);
   EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
   EXPECT_EQ(Read("glider.lif"), "mine\n0 0\nBEGIN\na\n");
   ASSERT_EQ(Run("--force glider.rle glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
 }
 
 struct RefusedInput {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImportCommandTest, ConvertsLife106InPlace) {
   Write("glider.lif", "#Life 1.06\n0 -1\n1 0\n-1 1\n0 1\n1 1\n");
   ASSERT_EQ(Run("--in-place glider.lif"), 0) << err_;
-  EXPECT_EQ(Read("glider.lif"), kGliderFigure);
+  EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
   EXPECT_NE(out_.find("converted from Life 1.06"), std::string::npos) << out_;
 }
 
@@ -138,7 +138,7 @@ TEST_F(ImportCommandTest, CheckNamesTheFilesInOtherFormats) {
   Write("figures/block.lif", "Block\n0 0\nBEGIN\naa\naa\n");
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
   Write("figures/pairs.LIF", "#Life 1.06\n0 0\n");
-  Write("figures/glider.rle", kGliderRle);
+  Write("figures/glider.rle", GLIDER_RLE);
   ASSERT_EQ(Run("--check figures"), 0) << err_;
   EXPECT_NE(out_.find("old.lif: Life 1.05; convert it with: quilby-import --in-place figures/old.lif"),
             std::string::npos)

@@ -22,7 +22,7 @@ Cells Normalised(const Pattern& pattern) {
   return cells;
 }
 
-const Cells kGlider = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+const Cells GLIDER = {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
 
 struct ReadCase {
   const char* label;
@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadCase{"RleWithNameAndRule",
                  "#N Glider\n#C the smallest spaceship\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n",
-                 PatternFormat::Rle, "Glider", kGlider},
-        ReadCase{"RleTightHeaderCrLfNoRule", "x=3,y=3\r\nbo$2bo$3o!\r\n", PatternFormat::Rle, "", kGlider},
+                 PatternFormat::Rle, "Glider", GLIDER},
+        ReadCase{"RleTightHeaderCrLfNoRule", "x=3,y=3\r\nbo$2bo$3o!\r\n", PatternFormat::Rle, "", GLIDER},
         ReadCase{"RleRunsSplitOverLines", "x = 3, y = 3, rule = b3/s23\nbo$2b\no$o2\no!\n",
-                 PatternFormat::Rle, "", kGlider},
+                 PatternFormat::Rle, "", GLIDER},
         ReadCase{"RleRowSkipAndTextAfterEnd", "x = 2, y = 4, rule = 23/3\no3$bo!trailing words\n",
                  PatternFormat::Rle, "", Cells{{0, 0}, {1, 3}}},
         ReadCase{"RleCommentsBeforeNameFirstNameKept",
@@ -64,17 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                  Cells{{0, 0}}},
         ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n",
                  PatternFormat::Plaintext, "Two dots", Cells{{0, 0}, {1, 2}}},
-        ReadCase{"PlaintextWithoutComments", ".O.\n..O\nOOO", PatternFormat::Plaintext, "", kGlider},
+        ReadCase{"PlaintextWithoutComments", ".O.\n..O\nOOO", PatternFormat::Plaintext, "", GLIDER},
         ReadCase{"Life105TwoBlocksAndNegativeOrigin",
                  "#Life 1.05\n#D Glider and block\n#D second line\n#N\n#P -1 -1\n.*\n..*\n***\n"
                  "#P 4 -1\n**\n**\n",
                  PatternFormat::Life105, "Glider and block",
                  Cells{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {5, 0}, {6, 0}, {5, 1}, {6, 1}}},
         ReadCase{"Life105BarePAndRuleLine", "#Life 1.05\r\n#R 23/3\r\n#P\r\n.*.\r\n..*\r\n***\r\n",
-                 PatternFormat::Life105, "", kGlider},
+                 PatternFormat::Life105, "", GLIDER},
         ReadCase{"Life106NegativesAndRepeats",
                  "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n", PatternFormat::Life106, "",
-                 kGlider}),
+                 GLIDER}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
 
 // Coordinates matter within a format: Life 1.05 blocks land where #P says.

@@ -9,6 +9,7 @@
 #include "control/compute.h"
 #include "control/settings.h"
 #include "engine/world.h"
+#include "resources/main_window.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
@@ -60,7 +61,7 @@ TEST(ClientClose, WhileRunningParksTheThreadAndEndsTheLoop) {
   WinInvalidateRect(hwndClient, nullptr, FALSE);
   WinSendMsg(hwndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_LINEUP));
   // A key pressed just after the close: Start must not wake the thread again.
-  WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(103), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+  WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_START), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   Settle();
   PmSetMessageBoxHook(nullptr);
   EXPECT_EQ(boxesShown, 0);

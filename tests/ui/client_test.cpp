@@ -11,6 +11,7 @@
 #include "control/settings.h"
 #include "engine/world.h"
 #include "tests/ui/main_window.h"
+#include "tests/ui/status_lines.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
 #include "ui/status.h"
@@ -188,19 +189,8 @@ TEST(ClientSize, TheFramesPlacementSizesTheClientAboveItsScrollBars) {
 
 TEST(ClientStatus, UmStatusReachesTheStatusLine) {
   ResetWorld({});
-  struct Case {
-    ULONG count;
-    ULONG generation;
-    const char* line;
-  };
-  const Case cases[] = {
-      {4000, 12, "CELL : 4000  TIME : 12    QUILBY 0.3"},
-      {0, 99999, "CELL : 0     TIME : 99999 QUILBY 0.3"},
-      {7, 100000, "CELL : 7     TIME : 00000 QUILBY 0.3"},
-      {0x00050003, 123456, "CELL : 3     TIME : 23456 QUILBY 0.3"},
-  };
   std::vector<POINTL> shown = BluePelsOfStatus();
-  for (const Case& c : cases) {
+  for (const StatusLineCase& c : STATUS_LINES) {
     WinPostMsg(hwndClient, UM_STATUS, MPFROMLONG(c.count), MPFROMLONG(c.generation));
     Settle();
     EXPECT_EQ(StatusLine(Status()), c.line);

@@ -86,8 +86,8 @@ TEST_F(ColourDialog, OpensWithTheCopysChoicesChecked) {
     EXPECT_EQ(copy.backIndex, c.back);
   }
   Open(5, 7);
-  EXPECT_EQ(CheckedIn(true), 915) << "\"White\" cells by default";
-  EXPECT_EQ(CheckedIn(false), 917) << "on \"Black\"";
+  EXPECT_EQ(CheckedIn(true), COLOUR_BUTTON_BASE + 5) << "\"White\" cells by default";
+  EXPECT_EQ(CheckedIn(false), COLOUR_BUTTON_BASE + 7) << "on \"Black\"";
 }
 
 // A click moves the check within its own group only and records that button's
@@ -127,10 +127,25 @@ TEST_F(ColourDialog, AnyNotificationOfAButtonRecordsIt) {
 
 TEST_F(ColourDialog, NotificationsOfOtherItemsChangeNothing) {
   Open(3, 10);
-  for (USHORT id : {USHORT(0), DID_OK, DID_CANCEL, USHORT(910), USHORT(923), USHORT(0xFFFF)}) {
+  for (USHORT id : {USHORT(0), DID_OK, DID_CANCEL, COLOUR_BUTTON_BASE, USHORT(IDC_LAST_BACK + 1), USHORT(0xFFFF)}) {
     WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPVOID);
   }
   EXPECT_EQ(copy, (Settings{SETTINGS_SIZE, 20, 1, 3, 10}));
+}
+
+// A dialog made without a Settings copy has no choice to record: its buttons
+// still check themselves, and their notifications go to the default
+// procedure.
+TEST_F(ColourDialog, WithoutACopyNotificationsGoToTheDefaultProcedure) {
+  dialog = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, ColourDlgProc, NULLHANDLE, IDD_COLOUR, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  for (const Button& b : BUTTONS) {
+    SCOPED_TRACE(b.id);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(b.id, BN_CLICKED), MPVOID)), 0u);
+    WinSendMsg(WinWindowFromID(dialog, b.id), BM_CLICK, MPVOID, MPVOID);
+    Settle();
+    EXPECT_EQ(CheckedIn(IsFore(b)), b.id);
+  }
 }
 
 // ---------------------------------------------------------------- The Colour command
@@ -148,8 +163,8 @@ TEST_F(ColourCommandTest, CancelChangesNothing) {
   for (const auto& cancel : {std::function<void(HWND)>([](HWND d) { PostClick(d, DID_CANCEL); }),
                              std::function<void(HWND)>([](HWND d) { PostCommand(d, DID_CANCEL); })}) {
     DialogScript script(IDD_COLOUR, [&](HWND d) {
-      PostClick(d, 912);
-      PostClick(d, 919);
+      PostClick(d, COLOUR_BUTTON_BASE + 2);
+      PostClick(d, COLOUR_BUTTON_BASE + 9);
       cancel(d);
     });
     ColourCommand();
@@ -162,24 +177,24 @@ TEST_F(ColourCommandTest, CancelChangesNothing) {
 
 TEST_F(ColourCommandTest, OkSetsTheColoursFromTheTable) {
   struct Case {
-    USHORT fore, back;
+    std::uint8_t fore, back;  // colourTable entries
     LONG foreColour, backColour;
   };
   const Case cases[] = {
-      {912, 919, CLR_YELLOW, CLR_BLUE},     {916, 922, CLR_PALEGRAY, CLR_DARKGRAY},
-      {914, 920, CLR_RED, CLR_DARKPINK},    {911, 917, CLR_BLACK, CLR_BLACK},
-      {913, 921, CLR_CYAN, CLR_WHITE},      {915, 918, CLR_WHITE, CLR_YELLOW},
+      {2, 9, CLR_YELLOW, CLR_BLUE},   {6, 12, CLR_PALEGRAY, CLR_DARKGRAY},
+      {4, 10, CLR_RED, CLR_DARKPINK}, {1, 7, CLR_BLACK, CLR_BLACK},
+      {3, 11, CLR_CYAN, CLR_WHITE},   {5, 8, CLR_WHITE, CLR_YELLOW},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fore << " on " << c.back);
+    SCOPED_TRACE(testing::Message() << int(c.fore) << " on " << int(c.back));
     settings = {SETTINGS_SIZE, 55, 0, 5, 7};
     DialogScript script(IDD_COLOUR, [&](HWND d) {
-      PostClick(d, c.fore);
-      PostClick(d, c.back);
+      PostClick(d, COLOUR_BUTTON_BASE + c.fore);
+      PostClick(d, COLOUR_BUTTON_BASE + c.back);
       PostClick(d, DID_OK);
     });
     ColourCommand();
-    EXPECT_EQ(settings, (Settings{SETTINGS_SIZE, 55, 0, std::uint8_t(c.fore - 910), std::uint8_t(c.back - 910)}));
+    EXPECT_EQ(settings, (Settings{SETTINGS_SIZE, 55, 0, c.fore, c.back}));
     EXPECT_EQ(foreColour.load(), c.foreColour);
     EXPECT_EQ(backColour.load(), c.backColour);
   }
@@ -189,10 +204,10 @@ TEST_F(ColourCommandTest, TheDialogOpensOnTheLiveChoice) {
   settings.foreIndex = 3;
   settings.backIndex = 12;
   DialogScript script(IDD_COLOUR, [](HWND d) {
-    EXPECT_EQ(Checked(d, 913), 1u);
-    EXPECT_EQ(Checked(d, 922), 1u);
-    EXPECT_EQ(Checked(d, 915), 0u);
-    EXPECT_EQ(Checked(d, 917), 0u);
+    EXPECT_EQ(Checked(d, COLOUR_BUTTON_BASE + 3), 1u);
+    EXPECT_EQ(Checked(d, COLOUR_BUTTON_BASE + 12), 1u);
+    EXPECT_EQ(Checked(d, COLOUR_BUTTON_BASE + 5), 0u);
+    EXPECT_EQ(Checked(d, COLOUR_BUTTON_BASE + 7), 0u);
     PostClick(d, DID_OK);
   });
   ColourCommand();

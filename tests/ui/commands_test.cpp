@@ -422,8 +422,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- The hand-over
 
-// Holds the compute thread inside a generation step: the first death it
-// draws after arm() waits until release().
+// Holds the compute thread inside a generation step: the first batch of
+// draws with a death in it after arm() waits until release(). A step hands
+// its draws over before it ends, so the hold is inside the step.
 struct StepGate {
   std::mutex mutex;
   std::condition_variable changed;
@@ -432,10 +433,10 @@ struct StepGate {
   bool released = false;
 };
 StepGate gate;
-void (*frontEndDrawCell)(std::uint16_t, std::uint16_t, std::int32_t);
 
-void GatedDrawCell(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
-  if (colour == backColour.load()) {
+void GatedDrawCells(const CellDraw* draws, std::uint32_t count) {
+  const bool death = std::any_of(draws, draws + count, [](const CellDraw& d) { return d.colour == backColour.load(); });
+  if (death) {
     std::unique_lock lock(gate.mutex);
     if (gate.armed && !gate.entered) {
       gate.entered = true;
@@ -443,7 +444,7 @@ void GatedDrawCell(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
       gate.changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.released; });
     }
   }
-  frontEndDrawCell(x, y, colour);
+  frontEndOutput.DrawCells(draws, count);
 }
 
 TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
@@ -451,9 +452,7 @@ TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
   folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
   // A blinker: every step has deaths, so the gate is met inside a step.
   ResetWorld({{50, 50}, {51, 50}, {52, 50}});
-  frontEndDrawCell = engineOutput.DrawCell;
-  engineOutput.DrawCell = GatedDrawCell;
-  engineOutput.DrawCells = nullptr;  // each draw through the gate
+  engineOutput.DrawCells = GatedDrawCells;
   {
     std::lock_guard lock(gate.mutex);
     gate.armed = true;

@@ -145,6 +145,22 @@ TEST_F(DelayDialog, IdleTimeClicksToggleTheFlagAndTheMarkFollowsIt) {
   EXPECT_EQ(copy.delay, 20);
 }
 
+// A dialog made without a Settings copy has nothing to show or change: the
+// user's scrolls and clicks leave its controls as the template made them.
+TEST_F(DelayDialog, WithoutACopyScrollsAndClicksChangeNothing) {
+  dialog = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, DelayDlgProc, NULLHANDLE, IDD_DELAY, nullptr);
+  ASSERT_NE(dialog, NULLHANDLE);
+  const LONG position = SliderPos(dialog);
+  const std::string value = ItemText(dialog, IDC_DELAY_VALUE);
+  EXPECT_EQ(LONGFROMMR(Scroll(IDC_DELAY_SLIDER, SB_LINERIGHT)), 0u);
+  EXPECT_EQ(LONGFROMMR(Scroll(IDC_DELAY_SLIDER, SB_SLIDERPOSITION, 70)), 0u);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(IDC_IDLE_TIME, BN_CLICKED),
+                                  MPFROMHWND(WinWindowFromID(dialog, IDC_IDLE_TIME)))),
+            0u);
+  EXPECT_EQ(SliderPos(dialog), position);
+  EXPECT_EQ(ItemText(dialog, IDC_DELAY_VALUE), value);
+}
+
 // The mark is set from the flag, not the other way round: a notification
 // that comes without the mark having moved still toggles the flag, and the
 // mark is brought in line with it.

@@ -168,10 +168,11 @@ testing::AssertionResult ShowsBlockIn(LONG fore, LONG back) {
 }
 
 // The Colour command with fore and back chosen and OK pressed.
-void ChooseColours(USHORT fore, USHORT back) {
+// Chooses the colourTable entries fore and back in the Colour dialog.
+void ChooseColours(std::uint8_t fore, std::uint8_t back) {
   DialogScript script(IDD_COLOUR, [&](HWND d) {
-    PostClick(d, fore);
-    PostClick(d, back);
+    PostClick(d, COLOUR_BUTTON_BASE + fore);
+    PostClick(d, COLOUR_BUTTON_BASE + back);
     PostClick(d, DID_OK);
   });
   ColourCommand();
@@ -180,16 +181,16 @@ void ChooseColours(USHORT fore, USHORT back) {
 
 TEST_F(RunningCommands, ColourOkRepaintsInTheNewColoursWhileRunning) {
   struct Case {
-    USHORT fore, back;
+    std::uint8_t fore, back;  // colourTable entries
     LONG foreColour, backColour;
   };
-  const Case cases[] = {{915, 917, CLR_WHITE, CLR_BLACK},
-                        {912, 919, CLR_YELLOW, CLR_BLUE},
-                        {916, 922, CLR_PALEGRAY, CLR_DARKGRAY},
-                        {911, 920, CLR_BLACK, CLR_DARKPINK},
-                        {915, 917, CLR_WHITE, CLR_BLACK}};
+  const Case cases[] = {{5, 7, CLR_WHITE, CLR_BLACK},
+                        {2, 9, CLR_YELLOW, CLR_BLUE},
+                        {6, 12, CLR_PALEGRAY, CLR_DARKGRAY},
+                        {1, 10, CLR_BLACK, CLR_DARKPINK},
+                        {5, 7, CLR_WHITE, CLR_BLACK}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fore << " on " << c.back);
+    SCOPED_TRACE(testing::Message() << int(c.fore) << " on " << int(c.back));
     ChooseColours(c.fore, c.back);
     ASSERT_EQ(running.load(), 1);
     EXPECT_TRUE(DispatchUntil([&] { return ShowsBlockIn(c.foreColour, c.backColour); }))
@@ -200,14 +201,14 @@ TEST_F(RunningCommands, ColourOkRepaintsInTheNewColoursWhileRunning) {
 // OK without a change still repaints: a stray pel drawn into the client
 // disappears. Cancel leaves it, since nothing is repainted.
 TEST_F(RunningCommands, ColourOkWithoutAChangeRepaintsAndCancelDoesNot) {
-  ChooseColours(912, 919);
+  ChooseColours(2, 9);
   ASSERT_TRUE(DispatchUntil([] { return ShowsBlockIn(CLR_YELLOW, CLR_BLUE); }));
   const ULONG red = Rgb(CLR_RED);
   DrawCell(200, 200, CLR_RED);
   ASSERT_EQ(PmQueryPel(hwndClient, 200, 200 + STATUS_HEIGHT), red);
   {
     DialogScript script(IDD_COLOUR, [](HWND d) {
-      PostClick(d, 915);
+      PostClick(d, COLOUR_BUTTON_BASE + 5);
       PostClick(d, DID_CANCEL);
     });
     ColourCommand();

@@ -4,27 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/status_lines.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
 
 namespace {
 
 TEST(StatusLine, FieldsAreLeftAlignedAndKeepTheirLastDigits) {
-  struct Case {
-    std::uint16_t cells;
-    std::int32_t generation;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, 0, "CELL : 0     TIME : 0     QUILBY 0.3"},
-      {4000, 12, "CELL : 4000  TIME : 12    QUILBY 0.3"},
-      {17, 99999, "CELL : 17    TIME : 99999 QUILBY 0.3"},
-      {17, 100000, "CELL : 17    TIME : 00000 QUILBY 0.3"},
-      {17, 123456, "CELL : 17    TIME : 23456 QUILBY 0.3"},
-      {65535, -1, "CELL : 65535 TIME : -1    QUILBY 0.3"},
-  };
-  for (const Case& c : cases) {
-    const std::string line = StatusLine(StatusInfo{8, c.cells, c.generation});
+  for (const StatusLineCase& c : STATUS_LINES) {
+    const std::string line = StatusLine(StatusInfo{8, static_cast<std::uint16_t>(c.count), c.generation});
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(line.size(), 36u);
   }

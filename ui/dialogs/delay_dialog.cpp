@@ -12,10 +12,12 @@ constexpr SHORT MIN_DELAY = 0;
 constexpr SHORT MAX_DELAY = 100;
 constexpr SHORT PAGE_STEP = 10;
 
-Settings& Copy(HWND dialog) { return *static_cast<Settings*>(WinQueryWindowPtr(dialog, QWL_USER)); }
+// The dialog's Settings copy, or null when it was created without one.
+Settings* CopyOf(HWND dialog) { return static_cast<Settings*>(WinQueryWindowPtr(dialog, QWL_USER)); }
 
 void InitDelayDialog(HWND dialog, Settings* copy) {
   WinSetWindowPtr(dialog, QWL_USER, copy);
+  if (copy == nullptr) return;
   WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_SETSCROLLBAR, MPFROMSHORT(0),
                     MPFROM2SHORT(MIN_DELAY, MAX_DELAY));
   WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_SETPOS, MPFROMSHORT(copy->delay), MPVOID);
@@ -57,13 +59,14 @@ MRESULT DelayDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
       InitDelayDialog(dialog, static_cast<Settings*>(PVOIDFROMMP(mp2)));
       return 0;  // the dialog manager places the focus
     case WM_HSCROLL:
-      if (SHORT1FROMMP(mp1) == IDC_DELAY_SLIDER) {
-        StepDelay(dialog, Copy(dialog), SHORT2FROMMP(mp2), static_cast<SHORT>(SHORT1FROMMP(mp2)));
+      if (Settings* copy = CopyOf(dialog); copy != nullptr && SHORT1FROMMP(mp1) == IDC_DELAY_SLIDER) {
+        StepDelay(dialog, *copy, SHORT2FROMMP(mp2), static_cast<SHORT>(SHORT1FROMMP(mp2)));
       }
       return 0;
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == IDC_IDLE_TIME && SHORT2FROMMP(mp1) == BN_CLICKED) {
-        ToggleIdleTime(dialog, Copy(dialog));
+      if (Settings* copy = CopyOf(dialog);
+          copy != nullptr && SHORT1FROMMP(mp1) == IDC_IDLE_TIME && SHORT2FROMMP(mp1) == BN_CLICKED) {
+        ToggleIdleTime(dialog, *copy);
       }
       return 0;
     case WM_COMMAND:
