@@ -9,14 +9,14 @@
 //
 // Another thread (the compute thread) may post far faster than the window
 // thread can answer. So a message it posts for a window while one of the same
-// kind from any other thread still waits for that window is not queued again:
+// kind from another thread still waits for that window is not queued again:
 // the waiting entry takes the new parameters, and the window sees the newest
 // values when it gets there. Such entries are few (one per window and kind),
 // whatever the rate, so the window thread's own posts (input, commands, close
-// requests) are never refused for room and wait behind no more than those.
-// They also never hold back a paint: a window that needs painting is painted
-// before the next of them, at most once per screen refresh, so a line of
-// status kept busy by a fast thread still moves on the screen.
+// requests) are each kept and wait behind no more than those few. And a
+// window that needs painting is painted before the next such entry is taken,
+// at most once per screen refresh: a status line kept busy by a fast thread
+// still moves on the screen, without being drawn once per post.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
