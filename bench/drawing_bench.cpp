@@ -6,9 +6,9 @@
 // posts a probe message to the client 2 ms after the last one was taken (a
 // post from another thread while one of its kind waits would only update the
 // waiting one); the time from the post to the moment the window thread takes
-// the message from its queue is the latency the user would feel. Two more runs hand every birth and death to an
-// output that only counts them, which separates the step's own cost of
-// drawing from the cost of setting the pels.
+// the message from its queue is the latency the user would feel. Two more
+// runs hand every birth and death to an output that only counts them, which
+// separates the step's own cost of drawing from the cost of setting the pels.
 
 #include <benchmark/benchmark.h>
 

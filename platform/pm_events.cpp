@@ -7,10 +7,10 @@
 // WM_SYSCOMMAND from buttons, menus, accelerators and the window manager).
 
 #include <QtGui/QCloseEvent>
-#include <QtGui/QWindow>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>

@@ -65,7 +65,7 @@ std::deque<Posted> queue;  // under queueLock
 // The entries that later posts merge into, by window and message, as their
 // number in posting order; queue.front() has number taken.
 std::unordered_map<std::uint64_t, std::uint64_t> merging;  // under queueLock
-std::uint64_t taken = 0;                                     // under queueLock
+std::uint64_t taken = 0;                                   // under queueLock
 constexpr size_t MAX_QUEUED = 1 << 20;
 
 std::uint64_t KindOf(HWND hwnd, USHORT msg) { return std::uint64_t{hwnd} << 16 | msg; }

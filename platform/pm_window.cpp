@@ -282,7 +282,8 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, PULONG createFlags, PCSZ clientC
     USHORT id;
     Qt::Orientation orientation;
     int row, column;
-  } bars[] = {{FCF_VERTSCROLL, FID_VERTSCROLL, Qt::Vertical, 0, 1}, {FCF_HORZSCROLL, FID_HORZSCROLL, Qt::Horizontal, 1, 0}};
+  } bars[] = {{FCF_VERTSCROLL, FID_VERTSCROLL, Qt::Vertical, 0, 1},
+              {FCF_HORZSCROLL, FID_HORZSCROLL, Qt::Horizontal, 1, 0}};
   for (const auto& b : bars) {
     if (!(flags & b.flag)) continue;
     Window* bar = NewScrollBar(*frame, b.id, b.orientation);
@@ -478,7 +479,8 @@ BOOL PmExposeWindow(HWND hwnd, const RECTL* rect) {
   QWindow* window = w && w->widget && w->widget->isWindow() ? w->widget->windowHandle() : nullptr;
   if (!window || !window->isExposed()) return FALSE;
   const int height = w->widget->height();
-  const QRect r = rect ? QRect(QPoint(rect->xLeft, height - rect->yTop), QPoint(rect->xRight - 1, height - 1 - rect->yBottom))
+  const QRect r = rect ? QRect(QPoint(rect->xLeft, height - rect->yTop),
+                               QPoint(rect->xRight - 1, height - 1 - rect->yBottom))
                        : w->widget->rect();
   QExposeEvent expose{QRegion(r)};
   QCoreApplication::sendEvent(window, &expose);

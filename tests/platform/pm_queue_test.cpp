@@ -171,7 +171,8 @@ TEST_F(QueueTest, AFloodFromAnotherThreadNeitherDelaysCommandsNorPaintsMoreThanT
   HWND client;
   MakeFrame(&client);
   static HWND status;
-  status = WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
+  status =
+      WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
   PmDispatchPending();
   messages.clear();
   onMessage = [](HWND hwnd, USHORT msg, MPARAM, MPARAM) {
@@ -317,7 +318,8 @@ TEST_F(QueueTest, CreationThatRunsOutOfWindowsFailsWholeAndLeavesNothing) {
         if (g == NULLHANDLE) return;
         groups.push_back(g);
       }
-      HWND w = WinCreateWindow(groups[group], "TEST", "", 0, 0, 0, 1, 1, client, HWND_TOP, 1, nullptr, nullptr);
+      HWND w =
+          WinCreateWindow(groups[group], "TEST", "", 0, 0, 0, 1, 1, client, HWND_TOP, 1, nullptr, nullptr);
       if (w == NULLHANDLE) return;
       fillers.push_back(w);
     }
@@ -372,7 +374,8 @@ std::array<LONG, 4> Edges(const RECTL& r) { return {r.xLeft, r.yBottom, r.xRight
 TEST_F(QueueTest, AnExposedPartOfTheFrameIsPaintedByTheWindowsInIt) {
   HWND client;
   HWND frame = MakeFrame(&client);
-  HWND status = WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
+  HWND status =
+      WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
   PmDispatchPending();
   painted.clear();
   onMessage = RecordUpdateRectangles;
@@ -417,7 +420,8 @@ TEST_F(QueueTest, ADialogWithSavedBitsLeavesNoPaintBehind) {
     ASSERT_FALSE(under.isEmpty());
     WinDestroyWindow(dialog);
     PmDispatchPending();
-    const RECTL exposed{under.left(), top->height() - under.bottom() - 1, under.right() + 1, top->height() - under.top()};
+    const RECTL exposed{under.left(), top->height() - under.bottom() - 1, under.right() + 1,
+                        top->height() - under.top()};
     painted.clear();
     onMessage = RecordUpdateRectangles;
     PmExposeWindow(frame, &exposed);

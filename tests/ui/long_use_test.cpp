@@ -56,8 +56,9 @@ TEST(LongUse, SelectFigureOpenedAHundredThousandTimesStillPlacesAFigure) {
     ASSERT_EQ(dialogsShown, i + 1) << "the dialog did not open";
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::printf("%d openings of Select Figure in %.1f s (%.0f us each); resident memory %ld kB before, %ld kB after\n",
-              OPENINGS, took.count(), took.count() * 1e6 / OPENINGS, residentBefore, ResidentKb());
+  std::printf(
+      "%d openings of Select Figure in %.1f s (%.0f us each); resident memory %ld kB before, %ld kB after\n",
+      OPENINGS, took.count(), took.count() * 1e6 / OPENINGS, residentBefore, ResidentKb());
   EXPECT_EQ(worldReady, 0);
 
   chooseFirst = true;
