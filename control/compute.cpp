@@ -151,8 +151,13 @@ void ParkComputeThread() {
   WaitUntilParked();
 }
 
+// The thread must run to end, and a thread of the idle class on a busy
+// machine may wait a second or more for the processor, and Quit with it; so
+// it is lifted to the regular class first (where Linux allows that: see
+// SetComputePriority).
 void EndComputeThread() {
   ParkComputeThread();
+  if (computeClass == PRTYC_IDLETIME) DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid);
   DosSuspendThread(computeTid);
   computeTid = 0;
 }

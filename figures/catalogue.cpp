@@ -58,6 +58,7 @@ bool ReadHeaderInteger(TextReader& reader, std::uint16_t& value) {
 }  // namespace
 
 void ReadCatalogueHeader(TextReader& reader, CatalogueEntry& entry) {
+  LimitText(reader, MAX_HEADER_BYTES);
   char line[MAX_LINE_CHARS];
   int length = ReadLine(reader, line);
   SetText(entry.description, line, static_cast<std::size_t>(length));

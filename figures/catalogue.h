@@ -13,7 +13,14 @@
 // larger magnitude) is listed with both offsets 0, which places the figure at
 // the default origin.
 //
-// Left out of the catalogue: files that cannot be opened or read, files whose
+// A header is read from the first MAX_HEADER_BYTES of the file only, so that
+// a file with a huge first line (or megabytes of blanks before its numbers)
+// costs no more to list than any other: for the catalogue the text ends
+// there, and numbers beyond it are not found (the offsets are then 0).
+//
+// Left out of the catalogue: files that cannot be opened or read (which
+// includes everything that is not a regular file, and files longer than
+// MAX_TEXT_BYTES, which the loader would refuse too), files whose
 // name holds a blank (the list separates the name from the description by the
 // first blank) and names longer than MAX_FILE_NAME_CHARS (the chosen item
 // travels in a 255-byte text with its NUL). Names are otherwise kept whole, so
@@ -29,6 +36,10 @@
 constexpr int MAX_CATALOGUE_ENTRIES = 100;
 constexpr int MAX_FILE_NAME_CHARS = 254;
 constexpr int MAX_DESCRIPTION_CHARS = 30;
+
+// Far more than any header needs: a description line cut at MAX_LINE_CHARS,
+// CR LF line ends and an offsets line, many times over.
+constexpr std::uint64_t MAX_HEADER_BYTES = 4096;
 
 // A length-prefixed string of at most N characters.
 template <int N>
@@ -69,6 +80,7 @@ void ScanCatalogue(const char* pattern, FigureCatalogue& catalogue);
 // written.
 bool ReadCatalogueEntry(std::string_view name, CatalogueEntry& entry);
 
-// Reads description and defaults from text that is already open; used by
-// ReadCatalogueEntry and by the fuzz target.
+// Reads description and defaults from text that is already open, taking at
+// most MAX_HEADER_BYTES of it; used by ReadCatalogueEntry and by the fuzz
+// target.
 void ReadCatalogueHeader(TextReader& reader, CatalogueEntry& entry);

@@ -46,6 +46,11 @@ FigureResult ApplyFigureChoice(const FigureChoice& choice, bool clear);
 // the headless runner uses it.
 FigureResult PlaceFigureFile(const std::string& name, const FigureChoice& choice, bool clear);
 
+// The placing half of PlaceFigureFile, for a figure that is already loaded:
+// gives it the chosen origin, rotates and mirrors it and places it. The
+// headless runner uses it for figures that it reads from memory.
+FigureResult PlaceLoadedFigure(Figure& figure, const FigureChoice& choice, bool clear);
+
 // The characters of text up to the first blank or NUL, at most 255 of them.
 // A text that is empty or begins with a blank gives the empty string.
 std::string FirstWord(const char* text);

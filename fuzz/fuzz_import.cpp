@@ -1,6 +1,7 @@
-// The RLE and plaintext readers on arbitrary bytes: no crash, no hang, and
-// whatever they accept keeps a figure's limits and writes a figure whose
-// cells are exactly the pattern's.
+// The pattern readers on arbitrary bytes, as they are and unpacked when they
+// are gzip data: no crash, no hang, no unbounded memory, and whatever they
+// accept keeps a figure's limits and writes a figure whose cells are exactly
+// the pattern's.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "tools/import/figure_text.h"
+#include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
 
 namespace {
@@ -32,6 +34,10 @@ void CheckAccepted(const Pattern& pattern) {
 
 }  // namespace
 
+// Unpacked text is bounded lower than the tools' 16 MiB, so that one input
+// stays quick; the bound itself is the same code.
+constexpr std::size_t UNPACKED_LIMIT = 1u << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   {
@@ -44,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadError error;
     if (ReadPlaintext(text, pattern, error)) CheckAccepted(pattern);
   }
+  // As the tools read input: unpack gzip data, then tell the format.
+  std::string input(text);
+  bool unpacked = false;
+  ReadError error;
+  if (!UnpackGzip(input, UNPACKED_LIMIT, unpacked, error)) {
+    if (input != text) __builtin_trap();
+    return 0;
+  }
+  if (input.size() > (unpacked ? UNPACKED_LIMIT : size)) __builtin_trap();
+  Pattern pattern;
+  PatternFormat format = PatternFormat::Unknown;
+  if (ReadPattern(input, pattern, error, format)) CheckAccepted(pattern);
   return 0;
 }

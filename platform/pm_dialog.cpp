@@ -6,6 +6,8 @@
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -23,6 +25,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/pm_internal.h"
 
@@ -141,6 +145,33 @@ void FocusFirst(Window& dialog) {
   if (Window* first = Find(dialog.focusFirst)) first->widget->setFocus(Qt::TabFocusReason);
 }
 
+// The modal dialogs and boxes whose loops run now, innermost last. When one
+// ends, the owner is activated again only if none is left open: brought back
+// over a dialog that is still open, it would hide it and take its keys.
+std::vector<QPointer<QWidget>> openModals;
+
+// Input that the window system has before a modal window shows was typed
+// for the window that had the focus then: it goes there first, the events
+// still on their way included (a round trip to the server brings them).
+// Once the modal window shows, Qt drops every key and click meant for the
+// windows it blocks, and a Ctrl+Q typed right after Ctrl+I would be lost.
+void DeliverTypedAhead() {
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BeginModal(QWidget* widget) { openModals.push_back(widget); }
+
+void EndModal(QWidget* widget, HWND owner) {
+  std::erase_if(openModals,
+                [widget](const QPointer<QWidget>& open) { return open.isNull() || open == widget; });
+  if (openModals.empty()) {
+    ActivateTopLevel(owner);
+  } else {
+    BringToFront(openModals.back());
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Keyboard
@@ -210,15 +241,24 @@ bool MoveFocusToTabStop(HWND dialog, bool forward) {
   const size_t size = items.size();
   if (size == 0) return false;
   size_t at = FocusIndex(*d, items);
-  if (at == size) at = forward ? size - 1 : 0;
+  const bool inItem = at < size;
+  if (!inItem) at = forward ? size - 1 : 0;
+  auto isRadio = [&](size_t k) { return qobject_cast<QRadioButton*>(items[k]->widget) != nullptr; };
+  const size_t fromGroup = inItem ? GroupStart(items, at) : size;
   for (size_t step = 1; step <= size; ++step) {
     const size_t k = (at + (forward ? step : size - step)) % size;
-    if (!(items[k]->style & WS_TABSTOP) || !CanFocus(*d, *items[k])) continue;
+    if (!CanFocus(*d, *items[k])) continue;
+    // A group of radio buttons is one stop, with or without WS_TABSTOP, and
+    // the focus leaves the group it is in.
+    if (isRadio(k) ? GroupStart(items, k) == fromGroup : !(items[k]->style & WS_TABSTOP)) continue;
     Window* target = items[k];
-    if (qobject_cast<QRadioButton*>(target->widget)) {
+    if (isRadio(k)) {
+      // Its checked button, else its first.
+      target = nullptr;
       for (size_t g = GroupStart(items, k); g < GroupEnd(items, k); ++g) {
-        auto* radio = qobject_cast<QRadioButton*>(items[g]->widget);
-        if (radio && radio->isChecked() && CanFocus(*d, *items[g])) target = items[g];
+        if (!isRadio(g) || !CanFocus(*d, *items[g])) continue;
+        if (!target || static_cast<QRadioButton*>(items[g]->widget)->isChecked()) target = items[g];
+        if (static_cast<QRadioButton*>(items[g]->widget)->isChecked()) break;
       }
     }
     target->widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -359,13 +399,18 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
 }
 
 ULONG WinProcessDlg(HWND dialog) {
+  DeliverTypedAhead();
   Window* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return 0;
   HWND owner = d->owner;
+  QPointer<QWidget> widget = d->widget;
   if (!d->dismissed) {
     d->widget->setWindowModality(Qt::ApplicationModal);
+    if (d->text.empty()) ClearWindowName(d->widget);
+    FitOnScreen(*d->widget);
     d->widget->show();
     BringToFront(d->widget);
+    BeginModal(widget);
     if (dialogHook) dialogHook(dialog, d->templateId);
     ModalLoop([dialog] {
       Window* w = Find(dialog);
@@ -377,7 +422,7 @@ ULONG WinProcessDlg(HWND dialog) {
     if (d->dismissed) result = d->result;
     d->widget->hide();
   }
-  ActivateTopLevel(owner);
+  EndModal(widget, owner);
   return result;
 }
 
@@ -443,16 +488,18 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
 USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) {
   if (messageBoxHook) return messageBoxHook(owner, text, caption, id, style);
   if (!OnWindowThread()) return MBID_ERROR;
-  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(caption ? caption : ""),
-                  QString::fromLatin1(text ? text : ""), QMessageBox::Ok, OwnerWidget(owner));
-  box.setWindowModality(Qt::ApplicationModal);
+  DeliverTypedAhead();
+  std::unique_ptr<QMessageBox> box(MakeMessageBox(QString::fromLatin1(text ? text : ""), OwnerWidget(owner)));
+  box->setWindowTitle(QString::fromLatin1(caption ? caption : ""));
+  if (box->windowTitle().isEmpty()) ClearWindowName(box.get());
   bool done = false;
-  QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
-  box.show();
-  BringToFront(&box);
+  QObject::connect(box.get(), &QMessageBox::finished, [&done] { done = true; });
+  box->show();
+  BringToFront(box.get());
+  BeginModal(box.get());
   ModalLoop([&done] { return done; });
-  box.hide();
-  ActivateTopLevel(owner);
+  box->hide();
+  EndModal(box.get(), owner);
   return MBID_OK;
 }
 

@@ -6,6 +6,9 @@
 // WM_VSCROLL, WM_SIZE), posted where the system posts (WM_COMMAND and
 // WM_SYSCOMMAND from buttons, menus, accelerators and the window manager).
 
+#include <QtWidgets/qdrawutil.h>
+
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
@@ -18,6 +21,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
@@ -49,6 +54,15 @@ bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key()
 
 bool IsArrow(const QKeyEvent* e) {
   return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+}
+
+bool Unmodified(const QKeyEvent* e) { return !(e->modifiers() & ~Qt::KeypadModifier); }
+
+// The scroll bar of the frame that holds the client hwnd, or null.
+Window* FrameScrollBar(HWND client, USHORT id) {
+  Window* w = Find(client);
+  Window* frame = w ? Find(w->parent) : nullptr;
+  return frame && frame->kind == Kind::Frame ? Find(WinWindowFromID(frame->hwnd, id)) : nullptr;
 }
 
 // ---------------------------------------------------------------- Frame and client
@@ -108,13 +122,53 @@ class FrameWidget : public QWidget {
       e->accept();
       return;
     }
+    // F10, and Alt pressed and released with no other key between, go to
+    // the menu bar.
+    altAlone_ = e->key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
+    if (e->key() == Qt::Key_F10 && !mods) {
+      ActivateMenuBar();
+      e->accept();
+      return;
+    }
     QWidget::keyPressEvent(e);
   }
 
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Alt && altAlone_) ActivateMenuBar();
+    altAlone_ = false;
+    QWidget::keyReleaseEvent(e);
+  }
+
+  // A key that is a shortcut (Alt+F) reaches the frame only as this.
+  //
+  // The window manager's decorations are known from the first paint on; the
+  // frame is kept whole on the screen with them.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Paint && !framed_ && frameGeometry() != geometry()) {
+      framed_ = true;
+      QTimer::singleShot(0, this, [this] { FitOnScreen(*this); });
+    }
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
+      altAlone_ = false;
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::WindowDeactivate) altAlone_ = false;
+    return QWidget::event(e);
+  }
+
  private:
+  // The menu bar's first item is chosen, its submenu open, as a click on it
+  // would: Qt offers no other way into the menu bar from the keyboard.
+  void ActivateMenuBar() {
+    altAlone_ = false;
+    auto* bar = findChild<QMenuBar*>();
+    if (!bar || bar->actions().isEmpty()) return;
+    bar->setActiveAction(bar->actions().first());
+  }
+
   HWND hwnd_;
   ExposeFilter expose_;
   QWindow* watched_ = nullptr;
+  bool altAlone_ = false;
+  bool framed_ = false;
 };
 
 class ClientWidget : public QWidget {
@@ -133,8 +187,36 @@ class ClientWidget : public QWidget {
     if (Window* w = Find(hwnd_)) SyncSize(*w);
   }
 
+  // A notch of the wheel over a frame's client is a click on the vertical
+  // bar's arrow (Shift+wheel: the horizontal bar's), reported to the client
+  // itself as the bar would. A window that is not a frame's client leaves
+  // the wheel to its parent.
+  void wheelEvent(QWheelEvent* e) override {
+    QPoint delta = e->angleDelta();
+    bool horizontal = (e->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
+    int amount = delta.y() != 0 ? delta.y() : delta.x();
+    Window* bar = FrameScrollBar(hwnd_, horizontal ? FID_HORZSCROLL : FID_VERTSCROLL);
+    if (!bar) {
+      e->ignore();
+      return;
+    }
+    e->accept();
+    // Fine-grained wheels report parts of a notch; they add up to whole ones.
+    wheel_ += amount;
+    USHORT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
+    USHORT id = bar->id;
+    for (; wheel_ >= NOTCH || wheel_ <= -NOTCH; wheel_ -= wheel_ > 0 ? NOTCH : -NOTCH) {
+      Window* b = FrameScrollBar(hwnd_, id);
+      if (!b) return;
+      USHORT code = wheel_ > 0 ? SB_LINEUP : SB_LINEDOWN;  // SB_LINELEFT, SB_LINERIGHT across
+      WinSendMsg(hwnd_, msg, MPFROMSHORT(id), MPFROM2SHORT(USHORT(b->sbPos), code));
+    }
+  }
+
  private:
+  static constexpr int NOTCH = 120;
   HWND hwnd_;
+  int wheel_ = 0;
 };
 
 // ---------------------------------------------------------------- Dialogs
@@ -161,7 +243,7 @@ class DialogWidget : public QDialog {
 
   // Enter presses the push button that has the focus, else the default one.
   void keyPressEvent(QKeyEvent* e) override {
-    if (IsEnter(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+    if (IsEnter(e) && Unmodified(e)) {
       auto* button = qobject_cast<QPushButton*>(focusWidget());
       if (!button)
         for (QPushButton* b : findChildren<QPushButton*>())
@@ -172,7 +254,7 @@ class DialogWidget : public QDialog {
     }
     // An arrow key that reaches the dialog was not wanted by the control with
     // the focus: it moves the focus within the control's group.
-    if (IsArrow(e) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+    if (IsArrow(e) && Unmodified(e)) {
       bool forward = e->key() == Qt::Key_Down || e->key() == Qt::Key_Right;
       if (MoveFocusInGroup(hwnd_, forward)) {
         e->accept();
@@ -189,13 +271,54 @@ class DialogWidget : public QDialog {
 
   void paintEvent(QPaintEvent* e) override {
     QDialog::paintEvent(e);
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DrawDialogBorder(*this);
   }
 
  private:
   HWND hwnd_;
+};
+
+// A message box is application-modal, with a dialog border and no title bar:
+// under a window manager a title bar brings a minimise button, and the box is
+// not moveable anyway.
+class MessageBoxWidget : public QMessageBox {
+ public:
+  MessageBoxWidget(const QString& text, QWidget* owner)
+      : QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner) {
+    // Setting the modality makes the box its owner's child again with Qt's
+    // own flags, so the flags come after it.
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setIcon(QIcon());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QMessageBox::paintEvent(e);
+    DrawDialogBorder(*this);
+  }
+};
+
+// A group box as the system draws it: the frame fills the template's
+// rectangle, its top line runs through the middle of the title, and the
+// title interrupts it near its left end.
+class GroupBoxWidget : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1);
+    if (title().isEmpty()) return;
+    const int indent = metrics.averageCharWidth();
+    QRect text(indent, 0, metrics.horizontalAdvance(title()) + indent, metrics.height());
+    text &= rect().adjusted(indent, 0, -indent, 0);
+    painter.fillRect(text, palette().color(backgroundRole()));
+    style()->drawItemText(&painter, text, Qt::AlignHCenter | Qt::AlignTop, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
+  }
 };
 
 // Enter in the list is the list's own (LN_ENTER): it does not press the
@@ -208,6 +331,15 @@ class ListWidget : public QListWidget {
   void keyPressEvent(QKeyEvent* e) override {
     if (IsEnter(e)) {
       Notify(hwnd_, LN_ENTER);
+      e->accept();
+      return;
+    }
+    // With nothing selected, the first Down, Up, Home or Space selects the
+    // first item, wherever Qt has put its current row meanwhile.
+    bool firstKey = e->key() == Qt::Key_Down || e->key() == Qt::Key_Up || e->key() == Qt::Key_Home ||
+                    e->key() == Qt::Key_Space;
+    if (firstKey && Unmodified(e) && count() > 0 && selectedItems().isEmpty()) {
+      setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
       e->accept();
       return;
     }
@@ -327,8 +459,19 @@ QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget*
   return new ScrollBarWidget(control, orientation, parent);
 }
 
+QMessageBox* MakeMessageBox(const QString& text, QWidget* owner) { return new MessageBoxWidget(text, owner); }
+
+void DrawDialogBorder(QWidget& dialog) {
+  QPainter painter(&dialog);
+  painter.setPen(dialog.palette().color(QPalette::Dark));
+  painter.drawRect(dialog.rect().adjusted(0, 0, -1, -1));
+}
+
 // Radio buttons and check boxes answer a click anywhere in their rectangle,
 // as the template lays them out, not only on the mark and the label.
+//
+// The arrow keys are the dialog's: it moves through the group in template
+// order, where Qt's buttons would go by their places on the screen.
 template <typename Button>
 class WholeRectButton : public Button {
  public:
@@ -336,6 +479,12 @@ class WholeRectButton : public Button {
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (IsArrow(e))
+      e->ignore();
+    else
+      Button::keyPressEvent(e);
+  }
 };
 
 QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
@@ -374,7 +523,7 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
     case WC_SCROLLBAR:
       return MakeScrollBarWidget(hwnd, item.style & SBS_VERT ? Qt::Vertical : Qt::Horizontal, parent);
     default:
-      if (kind == SS_GROUPBOX) return new QGroupBox(text, parent);
+      if (kind == SS_GROUPBOX) return new GroupBoxWidget(text, parent);
       auto* label = new QLabel(text, parent);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment((item.style & DT_CENTER ? Qt::AlignHCenter : item.style & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |

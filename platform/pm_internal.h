@@ -29,6 +29,7 @@
 
 class QButtonGroup;
 class QMenu;
+class QMessageBox;
 class QAction;
 
 namespace pm {
@@ -143,9 +144,19 @@ void Exposed(QWidget& top, const QRegion& region);
 void RestoreSavedBits(const QRect& place);
 // Activates the top-level window of hwnd again (after a modal box).
 void ActivateTopLevel(HWND hwnd);
+// Keeps a top-level widget whole on its screen's available area, the window
+// manager's decorations included (once it has them): moved in as far as
+// needed, and made smaller only when it cannot fit. One that fits stays where
+// it is.
+void FitOnScreen(QWidget& top);
 // Raises and activates a top-level widget (raising only where the platform
 // can: offscreen cannot).
 void BringToFront(QWidget* top);
+// Gives a top-level widget no name at all on the X server (WM_NAME and
+// _NET_WM_NAME empty), where Qt would name a window of empty title after the
+// program. Call before the widget is shown; elsewhere than on X it does
+// nothing.
+void ClearWindowName(QWidget* top);
 
 // An arrow key that the dialog's focused control left alone: the focus moves
 // to the next (forward) or previous item of the control's group that can
@@ -155,8 +166,9 @@ bool MoveFocusInGroup(HWND dialog, bool forward);
 
 // Tab (forward) or Shift+Tab in the dialog: the focus moves to the next or
 // previous item with WS_TABSTOP in template order, round from the last to the
-// first; in a group of radio buttons it goes to the group's checked button.
-// False when there is no such item.
+// first. A group of radio buttons is one such stop whether its buttons have
+// WS_TABSTOP or not, as in today's toolkits: the focus enters it at its
+// checked button, else at its first. False when there is no such item.
 bool MoveFocusToTabStop(HWND dialog, bool forward);
 
 // The frame's accelerator rule; also the test seam PmPressAccelerator.
@@ -212,6 +224,11 @@ QWidget* MakeClientWidget(HWND hwnd, QWidget* parent);
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner);
 QWidget* MakeControlWidget(HWND control, const DLGITEMDEF& item, QWidget* parent);
 QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
+// An application-modal message box with one OK button and no icon, framed as
+// the dialogs are.
+QMessageBox* MakeMessageBox(const QString& text, QWidget* owner);
+// The one-pel border of a dialog without a title bar.
+void DrawDialogBorder(QWidget& dialog);
 void ConnectMenu(HWND frame, HWND submenu, QMenu* menu);
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
 

@@ -7,6 +7,7 @@
 
 #include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -15,7 +16,11 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenuBar>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -209,6 +214,37 @@ void ActivateTopLevel(HWND hwnd) {
   if (top->isVisible()) BringToFront(top);
 }
 
+void FitOnScreen(QWidget& top) {
+  QScreen* screen = top.screen();
+  if (!screen) return;
+  const QRect inner = top.geometry(), outer = top.frameGeometry();
+  const QMargins decorations(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QRect room = screen->availableGeometry().marginsRemoved(decorations);
+  QRect fitted(inner.topLeft(), inner.size().boundedTo(room.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+  fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+  if (fitted != inner) top.setGeometry(fitted);
+}
+
+void ClearWindowName(QWidget* top) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto window = xcb_window_t(top->winId());
+  auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+  };
+  const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+  if (netWmName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, 0, "");
+  xcb_flush(connection);
+}
 void BringToFront(QWidget* top) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
   top->activateWindow();
@@ -353,6 +389,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
   if (flags & SWP_SIZE) w->cx = cx, w->cy = cy;
   if (flags & (SWP_MOVE | SWP_SIZE)) {
     if (w->kind == Kind::Frame || w->kind == Kind::Client) w->widget->setGeometry(QtRect(*w));
+    if (w->widget->isWindow()) FitOnScreen(*w->widget);
     if (QLayout* layout = w->widget->layout()) {
       layout->invalidate();
       layout->activate();

@@ -518,10 +518,13 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE resources, USH
 
 // Shows the dialog modally and runs a message loop, which keeps dispatching
 // posted messages and paints of every window, until WinDismissDlg; answers its
-// result. Enter presses the push button with the focus, else the default one
-// (Enter in a list box is the list's LN_ENTER); Esc is WM_COMMAND DID_CANCEL.
-// Once the dialog is gone the owner's window is activated again. A WM_QUIT
-// arriving meanwhile ends the loop with result 0 and stays in the queue.
+// result. Keys and clicks that came before the dialog shows still reach the
+// windows they were typed for. Enter presses the push button with the focus,
+// else the default one (Enter in a list box is the list's LN_ENTER); Esc is
+// WM_COMMAND DID_CANCEL. Once the dialog is gone the owner's window is
+// activated again, unless another modal dialog or box is still open: then
+// that one (the innermost) is. A WM_QUIT arriving meanwhile ends the loop with
+// result 0 and stays in the queue.
 ULONG WinProcessDlg(HWND dialog);
 
 // WinLoadDlg, WinProcessDlg, WinDestroyWindow: answers the dialog's result.
@@ -552,7 +555,8 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels);
 // Shows text with caption in a modal box with one OK button and no icon
 // (style 0) and waits, dispatching posted messages and paints meanwhile,
 // until the user presses OK (or Enter or Esc); then activates the owner
-// again. Answers MBID_OK. See PmSetMessageBoxHook for tests.
+// again, or the innermost modal dialog still open, as WinProcessDlg does.
+// Answers MBID_OK. See PmSetMessageBoxHook for tests.
 USHORT WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style);
 
 // ---------------------------------------------------------------- Mouse pointers

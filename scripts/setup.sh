@@ -7,12 +7,14 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkgconf
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the tools: gzip input (zlib) and picture output (libpng)
+  zlib1g-dev libpng-dev
+  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly
   # the libFuzzer targets and their sanitizers
   clang-14 libclang-rt-14-dev
   # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
 )

@@ -24,7 +24,7 @@ echo "== AddressSanitizer + UBSan build"
 build_preset asan
 # The long-use test (a hundred thousand dialogs, label "long") runs in the
 # normal build only: under the sanitizers it would take most of an hour.
-as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'e2e|long' --timeout 900
+as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE long --timeout 900
 
 echo "== ThreadSanitizer build"
 build_preset tsan

@@ -70,8 +70,7 @@ void SelectAndPlaceFigure(bool clear) {
   choice->cb = FIGURE_CHOICE_CB;
   choice->itemText = itemText.get();
 
-  ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, SelectFigureDlgProc, NULLHANDLE,
-                           IDD_SELECT_FIGURE, choice.get());
+  ULONG result = ShowDialog(hwndClient, SelectFigureDlgProc, IDD_SELECT_FIGURE, choice.get());
   if (result == 0) return;
 
   // A Start typed ahead may have arrived while the dialog was open, for its
@@ -94,8 +93,21 @@ void SelectAndPlaceFigure(bool clear) {
 
 // ---------------------------------------------------------------- Commands
 
+namespace {
+
+bool OpensDialog(USHORT id) {
+  return id == IDM_INIT || id == IDM_ADD || id == IDM_DELAY || id == IDM_COLOUR || id == IDM_ABOUT;
+}
+
+}  // namespace
+
 void DoCommand(USHORT id) {
   if (!CommandEnabled(id)) return;
+  // Keys typed faster than a dialog opens are all turned into commands before
+  // it shows, and its loop then dispatches them: a second Init would open a
+  // second Select Figure over the first, and place a figure into a world
+  // that the first is about to change.
+  if (OpensDialog(id) && ModalOpen()) return;
   switch (id) {
     case IDM_INIT:
       SelectAndPlaceFigure(true);

@@ -29,6 +29,8 @@ void SetMenuItemEnabled(HWND hwndMenu, USHORT id, std::uint8_t enabled);
 bool CommandEnabled(USHORT id);
 
 // WM_COMMAND of the client: carries out command id if the rule allows it.
+// A command that opens a dialog (Init, Add, Delay, Colour, About) is not
+// carried out while one of the program's modal dialogs or boxes is open.
 // Init and Add rescan the figure files, run the Select Figure dialog and, on
 // OK, place the figure once the compute thread has handed the world over; a
 // figure that cannot be placed is reported in a message box and the world is

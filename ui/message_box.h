@@ -1,5 +1,6 @@
 #pragma once
-// The message box and the number text that several windows share.
+// The message box, the modal dialogs and the number text that several windows
+// share.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,16 @@
 // and text are cut to 254 characters; the windows go on receiving their posted
 // messages while the box is open.
 void ShowMessageBox(HWND owner, std::string_view caption, std::string_view text);
+
+// Runs the dialog id of the program's resources as WinDlgBox does (parent the
+// desktop, owned by owner, parameters handed to WM_INITDLG) and answers its
+// result.
+ULONG ShowDialog(HWND owner, PFNWP procedure, USHORT id, PVOID parameters);
+
+// True while one of the program's modal dialogs or message boxes is open.
+// Its loop goes on dispatching posted messages, so commands typed ahead of it
+// arrive while it is open; those that would open another dialog ask this.
+bool ModalOpen();
 
 // The decimal text of value, at most width characters long: no leading zeros,
 // no padding, a leading "-" for a negative value; a number too wide for the

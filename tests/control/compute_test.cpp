@@ -511,15 +511,42 @@ TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
 // ---------------------------------------------------------------- Stress
 //
 // These use counting outputs only: recording every event at delay 0 would
-// make the test about the recorder.
+// make the test about the recorder. Between commands they wait for what the
+// compute thread does (so many cells drawn, or parked), never for a number of
+// yields or a time: on a busy machine a test then runs slower, never longer
+// than its rounds need.
 
 std::atomic<std::uint64_t> draws{0};
 std::atomic<std::uint8_t> placing{0};
 std::atomic<std::uint64_t> drawsWhilePlacing{0};
 
+// The draw counter's waiters. A draw takes the lock only while someone waits,
+// so that the thread runs at full speed otherwise; the waiter announces itself
+// before it tests the counter, and the drawer counts before it looks for
+// waiters, so one of the two always sees the other.
+std::mutex drawLock;
+std::condition_variable drawn;
+std::atomic<int> drawWaiters{0};
+
 void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) {
   if (placing.load() != 0) drawsWhilePlacing.fetch_add(1);
   draws.fetch_add(1);
+  if (drawWaiters.load() != 0) {
+    std::lock_guard guard(drawLock);
+    drawn.notify_all();
+  }
+}
+
+// True once the thread has drawn total cells since the test began; false if
+// it did not within PATIENCE. Take the count before the command that should
+// make it draw: a glider may run into the border and settle as a block
+// before a late count is taken, and then nothing is drawn any more.
+bool DrawnAtLeast(std::uint64_t total) {
+  std::unique_lock guard(drawLock);
+  drawWaiters.fetch_add(1);
+  bool drew = drawn.wait_for(guard, PATIENCE, [&] { return draws.load() >= total; });
+  drawWaiters.fetch_sub(1);
+  return drew;
 }
 
 void IgnoreStatus(std::uint32_t, std::uint32_t) {}
@@ -536,20 +563,8 @@ class ComputeStressTest : public ComputeThreadTest {
     StoreSettings(WithDelay(0));
   }
 
-  static void Yield(int times) {
-    for (int i = 0; i < times; ++i) std::this_thread::yield();
-  }
-
   // True once the thread has drawn again: a blinker draws at every step.
-  static bool Runs() {
-    std::uint64_t before = draws.load();
-    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-    while (draws.load() == before) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  static bool Runs() { return DrawnAtLeast(draws.load() + 1); }
 };
 
 TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
@@ -561,12 +576,22 @@ TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
   for (int round = 0; round < ROUNDS; ++round) {
     int burst = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < burst; ++i, ++commands) {
-      if (random() % 2 == 0) {
+      // Half the commands follow the last at once, so that a Start and a Stop
+      // can both come before the thread wakes; the others wait until the
+      // thread has gone on: after a Start into the middle of a step (one to
+      // eight cells drawn), after a Stop until it is parked.
+      bool start = random() % 2 == 0;
+      bool wait = random() % 2 == 0;
+      std::uint64_t target = draws.load() + 1 + random() % 8;
+      if (start) {
         StartRun();
+        if (wait) {
+          ASSERT_TRUE(DrawnAtLeast(target)) << "round " << round << ": a Start did not wake the thread";
+        }
       } else {
         StopRun();
+        if (wait) WaitUntilParked();
       }
-      Yield(static_cast<int>(random() % 64));
     }
     if (running.load() == 1) {
       ASSERT_TRUE(Runs()) << "round " << round << ": running is 1 but the thread does not run";
@@ -575,6 +600,7 @@ TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
       WaitUntilParked();
       std::uint32_t generation = world.generation;
       std::uint64_t drawn = draws.load();
+      // A thread that wrongly went on would show it here.
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       ASSERT_EQ(world.generation, generation) << "round " << round;
       ASSERT_EQ(draws.load(), drawn) << "round " << round;
@@ -593,8 +619,10 @@ TEST_F(ComputeStressTest, PlacementAfterStopNeverOverlapsAStep) {
   std::mt19937 random(4);
   auto begin = std::chrono::steady_clock::now();
   for (int round = 0; round < ROUNDS; ++round) {
+    // The Stop lands anywhere from before the thread wakes to some steps in.
+    std::uint64_t target = draws.load() + random() % 16;
     StartRun();
-    Yield(static_cast<int>(random() % 256));
+    ASSERT_TRUE(DrawnAtLeast(target)) << "round " << round;
     StopRun();
     WaitUntilParked();
     std::uint64_t drawn = draws.load();

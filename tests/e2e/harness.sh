@@ -19,7 +19,9 @@
 # E2E_TIMEOUT (seconds, default 15).
 #
 # Environment: E2E_DISPLAYS, the range of X displays to try (default 90-140);
-# E2E_WM=none runs without a window manager; E2E_SHOTS, where screenshots go.
+# E2E_WM=none runs without a window manager; E2E_SHOTS, where screenshots go;
+# E2E_SCREEN, the X server's screen (default 1280x800x24); E2E_SCALE, Qt's
+# scale factor for the program (default 1).
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d /tmp/quilby-e2e.XXXXXX)
@@ -27,6 +29,8 @@ E2E_SHOTS=${E2E_SHOTS:-$PWD/shots}
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 E2E_DISPLAYS=${E2E_DISPLAYS:-90-140}
 E2E_WM=${E2E_WM:-openbox}
+E2E_SCREEN=${E2E_SCREEN:-1280x800x24}
+E2E_SCALE=${E2E_SCALE:-1}
 E2E_POLL=0.05
 
 e2e_stop() {
@@ -77,7 +81,7 @@ e2e_start_x() {
   first=${E2E_DISPLAYS%-*} last=${E2E_DISPLAYS#*-}
   for n in $(seq "$first" "$last"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
     pid=$!
     tries=0
     while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
@@ -103,18 +107,34 @@ e2e_start_x() {
 e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts openbox with its stock configuration and no session manager.
+# An openbox that ends before it has claimed the screen is started again, at
+# most three times.
 e2e_start_wm() {
-  openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
-  E2E_PIDS+=($!)
-  e2e_until "$E2E_TIMEOUT" "openbox manages the screen ($(cat "$E2E_TMP/wm.log"))" e2e_wm_ready
-  e2e_log "window manager: openbox"
+  local attempt pid deadline
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    deadline=$(($(e2e_now_us) + 2 * E2E_TIMEOUT * 1000000))
+    while kill -0 "$pid" 2>/dev/null && [ "$(e2e_now_us)" -lt "$deadline" ]; do
+      if e2e_wm_ready; then
+        e2e_log "window manager: openbox"
+        return 0
+      fi
+      sleep "$E2E_POLL"
+    done
+    e2e_log "openbox did not claim the screen (attempt $attempt): $(cat "$E2E_TMP/wm.log")"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  e2e_fail "no window manager could be started"
 }
 
-# Starts a program under the X server, with Qt pinned to X11 and scale 1 and a
-# private runtime folder. Its output goes to $E2E_TMP/app.log.
+# Starts a program under the X server, with Qt pinned to X11 and scale
+# E2E_SCALE and a private runtime folder. Its output goes to $E2E_TMP/app.log.
 e2e_start_app() {
   mkdir -p -m 0700 "$E2E_TMP/runtime"
-  QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@" >"$E2E_TMP/app.log" 2>&1 &
+  QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$E2E_SCALE" XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@" >"$E2E_TMP/app.log" 2>&1 &
   E2E_PIDS+=($!)
   E2E_APP=$!
 }

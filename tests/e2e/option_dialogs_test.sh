@@ -5,8 +5,9 @@
 #   times makes it 23; the status line goes on changing while the dialog is
 #   open; Enter confirms, and Ctrl+D opens it again at 23; changes ended with
 #   Esc are dropped.
-# - Option, Colour (Alt+O, C): Right chooses yellow cells, Tab and Down a blue
-#   background, Enter confirms: the world turns blue and its cells yellow.
+# - Option, Colour (Alt+O, C): Right chooses yellow cells, Tab and Down twice
+#   a blue background (the arrows go in template order: Black, Yellow, Blue),
+#   Enter confirms: the world turns blue and its cells yellow.
 # - About (a click on the action bar) shows its five lines centred; Enter,
 #   Esc and a click on OK each close it, and the run goes on.
 # Ctrl+Q then ends the program with status 0.
@@ -142,8 +143,9 @@ e2e_key c
 focused_dialog
 e2e_log "Colour dialog at $DX,$DY size ${DW}x$DH"
 # The focus starts on OK; Tab, Tab reach the checked "White", Right the
-# "Yellow" beside it; Tab reaches the checked "Black", Down the "Blue" below.
-e2e_key Tab Tab Right Tab Down
+# "Yellow" next in the template; Tab reaches the checked "Black", Down the
+# "Yellow" and Down again the "Blue", as the template orders them.
+e2e_key Tab Tab Right Tab Down Down
 e2e_shot 30-colour-chosen.png >/dev/null
 e2e_key Return
 e2e_wait_gone "$DIALOG"

@@ -1,7 +1,9 @@
 #include "figures/catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -156,6 +158,33 @@ TEST_F(Catalogue, UnreadableFilesAreLeftOut) {
   EXPECT_EQ(catalogue.entries[2].defaultY, 4);
 }
 
+TEST_F(Catalogue, BesideHugeAndSpecialFiles) {
+  WriteFile("a.lif", "A\n1 2\n");
+  // Loads, but its numbers stand past the header's bound.
+  WriteFile("wide.lif", "Wide " + std::string(1 << 20, 'x') + "\n10 20\nBEGIN\na\n");
+  ASSERT_EQ(mkfifo("fifo.lif", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.lif");
+  // Sparse: a 4 GiB file costs nothing on disk, and the scan must not read it.
+  WriteFile("huge.lif", "Huge\n3 4\n");
+  std::filesystem::resize_file("huge.lif", std::uint64_t{4} << 30);
+  WriteFile("limit.lif", "At the limit\n5 6\n");
+  std::filesystem::resize_file("limit.lif", MAX_TEXT_BYTES);
+  WriteFile("over.lif", "Past the limit\n7 8\n");
+  std::filesystem::resize_file("over.lif", MAX_TEXT_BYTES + 1);
+  FigureCatalogue catalogue{};
+  ScanCatalogue("*.lif", catalogue);
+  ASSERT_EQ(Names(catalogue), (std::vector<std::string>{"a.lif", "limit.lif", "wide.lif"}));
+  EXPECT_EQ(catalogue.entries[2].defaultX, 5);
+  EXPECT_EQ(Text(catalogue.entries[3].description), "Wide xxxxxxxxxxxxxxxxxxxxxxxxx");
+  EXPECT_EQ(catalogue.entries[3].defaultX, 0);
+  EXPECT_EQ(catalogue.entries[3].defaultY, 0);
+
+  // A listed file may be swapped for a FIFO or a device before it is read.
+  CatalogueEntry entry{};
+  EXPECT_FALSE(ReadCatalogueEntry("fifo.lif", entry));
+  EXPECT_FALSE(ReadCatalogueEntry("zero.lif", entry));
+}
+
 TEST_F(Catalogue, FirstHundredInSearchOrder) {
   for (int i = 0; i < 130; ++i) {
     char name[16];
@@ -181,6 +210,41 @@ TEST(CatalogueHeader, ReadsFromMemoryAsFromFile) {
   EXPECT_EQ(Text(entry.description), "  Padded description that runs");
   EXPECT_EQ(entry.defaultX, 65533);
   EXPECT_EQ(entry.defaultY, 4);
+}
+
+TEST(CatalogueHeader, ReadStopsAtTheBound) {
+  // What a header may cost is bounded: a first line, or a run of blanks and
+  // line ends, that goes on past MAX_HEADER_BYTES is read no further, and
+  // numbers beyond the bound are not found.
+  const std::string megabyte(1 << 20, 'x');
+  const std::string blanks(MAX_HEADER_BYTES, ' ');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* description;
+    std::uint16_t x, y;
+  } cases[] = {
+      {"huge first line", "Wide " + megabyte + "\n10 20\n", "Wide xxxxxxxxxxxxxxxxxxxxxxxxx", 0, 0},
+      {"huge first line, no line end", "Wide " + megabyte, "Wide xxxxxxxxxxxxxxxxxxxxxxxxx", 0, 0},
+      {"blanks past the bound", "Far\n" + blanks + megabyte + "10 20\n", "Far", 0, 0},
+      {"numbers within the bound", "Near\n\n\n" + std::string(3000, ' ') + "10\t20\n" + megabyte, "Near", 10,
+       20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t block : {std::size_t{1}, TEXT_BUFFER_SIZE}) {
+      TextReader reader;
+      OpenTextMemory(reader, c.text.data(), c.text.size(), block);
+      CatalogueEntry entry{};
+      ReadCatalogueHeader(reader, entry);
+      EXPECT_FALSE(reader.failed);
+      EXPECT_LE(c.text.size() - reader.sourceLeft, MAX_HEADER_BYTES);
+      CloseText(reader);
+      EXPECT_EQ(Text(entry.description), c.description);
+      EXPECT_EQ(entry.defaultX, c.x);
+      EXPECT_EQ(entry.defaultY, c.y);
+    }
+  }
 }
 
 }  // namespace

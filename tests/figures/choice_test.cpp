@@ -1,6 +1,7 @@
 #include "figures/choice.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -121,10 +122,22 @@ TEST_F(ApplyFigure, FailuresLeaveTheWorldAsItWas) {
   std::filesystem::create_directory("dir.lif");
   WriteFigure("gone.lif", {"aaa"});
 
-  // Scan first, then lose the file before it is placed.
+  WriteFigure("fifo.lif", {"aaa"});
+  WriteFigure("zero.lif", {"aaa"});
+  WriteFigure("grown.lif", {"aaa"});
+
+  // Scan first, then lose or swap the files before they are placed: for a
+  // FIFO or a device, whose reading would block or never end, and for a file
+  // that has grown past the limit.
   FigureCatalogue catalogue{};
   ScanCatalogue("*.lif", catalogue);
+  ASSERT_EQ(catalogue.count, 6);
   std::filesystem::remove("gone.lif");
+  std::filesystem::remove("fifo.lif");
+  ASSERT_EQ(mkfifo("fifo.lif", 0600), 0);
+  std::filesystem::remove("zero.lif");
+  std::filesystem::create_symlink("/dev/zero", "zero.lif");
+  std::filesystem::resize_file("grown.lif", MAX_TEXT_BYTES + 1);
 
   struct Case {
     const char* itemText;
@@ -133,6 +146,9 @@ TEST_F(ApplyFigure, FailuresLeaveTheWorldAsItWas) {
       {"gone.lif gone.lif figure", FigureResult::CannotRead},
       {"missing.lif", FigureResult::CannotRead},
       {"dir.lif", FigureResult::CannotRead},
+      {"fifo.lif fifo.lif figure", FigureResult::CannotRead},
+      {"zero.lif zero.lif figure", FigureResult::CannotRead},
+      {"grown.lif grown.lif figure", FigureResult::CannotRead},
       {" l.lif", FigureResult::CannotRead},  // no name at all
       {"big.lif", FigureResult::FigureTooLarge},
   };

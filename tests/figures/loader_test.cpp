@@ -1,7 +1,9 @@
 #include "figures/loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -145,11 +147,50 @@ TEST_F(LoadFigureLimits, LongLinesAcrossBufferBlocks) {
   EXPECT_EQ(figure.extent, 255);
 }
 
+TEST_F(LoadFigureLimits, TextPastSixteenMebibytesIsRefused) {
+  // Sparse files: the pattern's one cell, then zero bytes, which take no
+  // column, up to the size.
+  const std::string text = FigureText({"a"});
+  for (std::uint64_t size : {MAX_TEXT_BYTES, MAX_TEXT_BYTES + 1, std::uint64_t{4} << 30}) {
+    SCOPED_TRACE(size);
+    WriteFile("big.lif", text);
+    std::filesystem::resize_file("big.lif", size);
+    Figure figure{};
+    figure.count = 3;
+    FigureResult expected = size <= MAX_TEXT_BYTES ? FigureResult::Done : FigureResult::CannotRead;
+    EXPECT_EQ(LoadFigure("big.lif", figure), expected);
+    EXPECT_EQ(figure.count, expected == FigureResult::Done ? 1 : 0);
+  }
+}
+
+TEST(ReadFigureLimits, TextThatTurnsOutLongerThanTheLimitIsRefused) {
+  // A file may grow after its size was checked; memory text has no size
+  // check at all. Either way the reading itself stops at the limit.
+  std::string text = FigureText({"a"});
+  for (std::uint64_t size : {MAX_TEXT_BYTES, MAX_TEXT_BYTES + 1}) {
+    SCOPED_TRACE(size);
+    text.resize(size, '-');
+    TextReader reader;
+    OpenTextMemory(reader, text.data(), text.size());
+    Figure figure{};
+    EXPECT_EQ(ReadFigure(reader, figure),
+              size <= MAX_TEXT_BYTES ? FigureResult::Done : FigureResult::CannotRead);
+    EXPECT_LE(text.size() - reader.sourceLeft, MAX_TEXT_BYTES + 1);
+    CloseText(reader);
+  }
+}
+
 using LoadFigureFailures = ScratchDir;
 
 TEST_F(LoadFigureFailures, FileThatCannotBeReadGivesNoCells) {
   std::filesystem::create_directory("x.lif");
-  std::vector<std::string> cases = {"missing.lif", "x.lif", "no/such/dir.lif"};
+  // Only regular files are read: a FIFO without a writer would block the open
+  // for ever, and /dev/zero would never end.
+  ASSERT_EQ(mkfifo("fifo.lif", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.lif");
+  std::filesystem::create_symlink("x.lif", "dirlink.lif");
+  std::vector<std::string> cases = {"missing.lif", "x.lif",    "no/such/dir.lif",
+                                    "fifo.lif",    "zero.lif", "dirlink.lif"};
   // A regular file that opens but whose reading fails.
   if (std::filesystem::is_regular_file("/proc/self/mem")) cases.push_back("/proc/self/mem");
   for (const std::string& name : cases) {

@@ -280,16 +280,78 @@ TEST_F(DialogTest, PushButtonsPostTheirCommandAndTheDefaultProcedureDismisses) {
   EXPECT_EQ(WinProcessDlg(dialog), DID_CANCEL);
 }
 
+// The group "First" has no tab stop in the template: as a group of radio
+// buttons it is one stop all the same, entered at its first button.
 TEST_F(DialogTest, FocusStartsAtTheFirstTabStopAndTabFollowsTheTemplate) {
   QWidget* top = pm::Find(dialog)->widget;
   top->activateWindow();
   QApplication::setActiveWindow(top);
-  std::vector<USHORT> order = {ID_LIST, DID_OK, DID_CANCEL, ID_RADIO_C, ID_CHECK, ID_ENTRY, ID_READONLY};
+  std::vector<USHORT> order = {ID_LIST,  DID_OK,   DID_CANCEL,  ID_RADIO_A, ID_RADIO_C,
+                               ID_CHECK, ID_ENTRY, ID_READONLY, ID_LIST};
   EXPECT_EQ(top->focusWidget(), Widget(order[0]));
   for (size_t i = 1; i < order.size(); ++i) {
     QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(top->focusWidget(), Widget(order[i])) << "tab stop " << i;
   }
+}
+
+// Tab enters a group of radio buttons at its checked button, from either
+// side, and leaves it in one step.
+TEST_F(DialogTest, TabEntersARadioGroupAtItsCheckedButton) {
+  QWidget* top = pm::Find(dialog)->widget;
+  QApplication::setActiveWindow(top);
+  Send(ID_RADIO_B, BM_SETCHECK, MPFROMSHORT(1));
+  Widget(DID_CANCEL)->setFocus();
+  QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(top->focusWidget(), Widget(ID_RADIO_B));
+  QTest::keyClick(top->focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(top->focusWidget(), Widget(ID_RADIO_C)) << "B's group is one stop";
+  QTest::keyClick(top->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(top->focusWidget(), Widget(ID_RADIO_B));
+}
+
+// The arrows go through a group in template order, round from its end, and
+// click the automatic radio button they reach.
+TEST_F(DialogTest, ArrowsMoveThroughTheGroupInTemplateOrder) {
+  QWidget* top = pm::Find(dialog)->widget;
+  QApplication::setActiveWindow(top);
+  Widget(ID_RADIO_A)->setFocus();
+  struct Step {
+    Qt::Key key;
+    USHORT lands;
+  };
+  for (Step step :
+       {Step{Qt::Key_Down, ID_RADIO_B}, Step{Qt::Key_Down, ID_RADIO_A}, Step{Qt::Key_Up, ID_RADIO_B},
+        Step{Qt::Key_Right, ID_RADIO_A}, Step{Qt::Key_Left, ID_RADIO_B}}) {
+    QTest::keyClick(top->focusWidget(), step.key);
+    EXPECT_EQ(top->focusWidget(), Widget(step.lands)) << step.key;
+    EXPECT_EQ(SHORT1FROMMR(Send(step.lands, BM_QUERYCHECK)), 1) << step.key;
+  }
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_RADIO_C, BM_QUERYCHECK)), 0) << "another group";
+}
+
+// With nothing selected, the first Down, Up, Home or Space selects the first
+// item, wherever Qt's current row is, in a list of one item too; a letter
+// still finds the item it begins.
+TEST_F(DialogTest, FirstKeyInAListWithoutSelectionSelectsTheFirstItem) {
+  auto* list = static_cast<QListWidget*>(Widget(ID_LIST));
+  for (int items : {1, 3}) {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_Space}) {
+      SCOPED_TRACE(testing::Message() << items << " items, key " << key);
+      list->clear();
+      for (PCSZ text : {"acorn.lif", "boat.lif", "clock.lif"})
+        if (list->count() < items) Send(ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text));
+      list->setCurrentRow(items - 1, QItemSelectionModel::NoUpdate);
+      ASSERT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), LIT_NONE);
+      QTest::keyClick(list, key);
+      EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), 0);
+    }
+  }
+  QTest::keyClick(list, Qt::Key_C);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), 2);
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(SHORT1FROMMR(Send(ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), 1)
+      << "once selected, keys move";
 }
 
 // Keys pressed inside a running WinDlgBox, through a dialog hook.
@@ -330,6 +392,35 @@ TEST_F(DialogBoxTest, HookDrivesTheDialogAndTheOwnerIsActiveAgainAfterwards) {
   std::vector<Message> controls = Only(WM_CONTROL);
   ASSERT_EQ(controls.size(), 1u);
   EXPECT_EQ(controls[0].mp1, ULONG(ID_CHECK) | ULONG(BN_CLICKED) << 16);
+  PmDispatchPending();
+  EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
+}
+
+TEST_F(DialogBoxTest, ADialogEndingInsideAnotherBringsBackTheOuterOneNotTheOwner) {
+  // Two dialogs of one owner, the second opened while the first is open: when
+  // the second ends, the owner must not come back over the first, which is
+  // still waiting for its keys.
+  static HWND owner;
+  static QWidget* activeAfterInner;
+  static QWidget* outerWidget;
+  static int depth;
+  depth = 0;
+  activeAfterInner = outerWidget = nullptr;
+  PmSetDialogHook([](HWND dialog, USHORT) {
+    if (++depth == 1) {
+      outerWidget = pm::Find(dialog)->widget;
+      EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_CANCEL);
+      PmDispatchPending();
+      activeAfterInner = QApplication::activeWindow();
+    }
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  });
+  HWND frame = MakeFrame(&owner);
+  Watchdog watchdog;
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_CANCEL);
+  EXPECT_EQ(depth, 2);
+  EXPECT_EQ(activeAfterInner, outerWidget);
+  // Once the last has ended, the owner is active again.
   PmDispatchPending();
   EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <utility>
 
+
+#include "tests/tools/gzipped.h"
 #include "tools/import/figure_text.h"
+#include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
 
 namespace {
@@ -62,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RleCommentsBeforeNameFirstNameKept",
                  "#C made by hand\n#N First\n#N Second\nx = 1, y = 1\no!", PatternFormat::Rle, "First",
                  Cells{{0, 0}}},
+        ReadCase{"RleOnQuilbysBoundedPlane", "#CXRLE Pos=-255,-223\nx = 3, y = 3, rule = B3/S23:P510,446\nbo$2bo$3o!\n",
+                 PatternFormat::Rle, "", GLIDER},
         ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n",
                  PatternFormat::Plaintext, "Two dots", Cells{{0, 0}, {1, 2}}},
         ReadCase{"PlaintextWithoutComments", ".O.\n..O\nOOO", PatternFormat::Plaintext, "", GLIDER},
@@ -76,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n", PatternFormat::Life106, "",
                  GLIDER}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
+
+// An RLE's "#CXRLE Pos=" puts the top-left corner of its box, rows after a
+// '$' start at that column again.
+TEST(ReadRle, PlacesThePatternAtItsPosition) {
+  Pattern pattern;
+  ReadError error;
+  ASSERT_TRUE(ReadRle("#CXRLE Pos=-7,12 Gen=40\nx = 2, y = 2\nbo$o!\n", pattern, error)) << error.what;
+  EXPECT_EQ(pattern.cells, (Cells{{-6, 12}, {-7, 13}}));
+}
 
 // Coordinates matter within a format: Life 1.05 blocks land where #P says.
 TEST(ReadLife105, PlacesEachBlockAtItsCorner) {
@@ -111,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SniffCase{"Figure", "Block\n0 0\nBEGIN\naa\naa\n", PatternFormat::Figure},
                     SniffCase{"FigureWithNotesBeforeMarker", "x = 1, y = 1\n12 -7\nnotes\nBEGIN\na\n",
                               PatternFormat::Figure},
+                    SniffCase{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n", PatternFormat::Macrocell},
+                    SniffCase{"FigureDescribedLikeMacrocell", "[M2] notes\n0 0\nBEGIN\na\n", PatternFormat::Figure},
+                    SniffCase{"Zip", "PK\x03\x04rest", PatternFormat::Zip},
+                    SniffCase{"Gzip", "\x1F\x8B\x08", PatternFormat::Gzip},
                     SniffCase{"Empty", "", PatternFormat::Unknown},
                     SniffCase{"Prose", "Hello there\n", PatternFormat::Unknown}),
     [](const testing::TestParamInfo<SniffCase>& info) { return std::string(info.param.label); });
@@ -153,15 +171,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Life106OtherRule", "#Life 1.06\n#R 23/36\n0 0\n", 2, 3, "not Conway's Life"},
         // Four rows of 255 and one of 2 make 1022 cells; the 1001st is the
         // 236th of row 4, whose run has its 'o' at column 19 of line 2.
+        // The limits: the place is where they were first broken, the message
+        // gives the size of the whole pattern.
         RefusalCase{"MoreThan1000Cells", "x = 255, y = 5\n255o$255o$255o$255o$2o!\n", 2, 19,
-                    "more than 1000 live cells"},
+                    "1022 live cells; a figure holds at most 1000"},
         RefusalCase{"PlaintextMoreThan1000Cells", Repeat(std::string(250, 'O') + "\n", 4) + "O.O\n", 5,
-                    1, "more than 1000 live cells"},
-        RefusalCase{"WiderThan255", "x = 256, y = 1\no254bo!\n", 2, 6, "wider than 255"},
-        RefusalCase{"TallerThan255", "x = 1, y = 256\no255$o!\n", 2, 6, "taller than 255"},
-        RefusalCase{"Life106WiderThan255", "#Life 1.06\n-100 0\n155 0\n", 3, 1, "wider than 255"},
+                    1, "1002 live cells; a figure holds at most 1000"},
+        RefusalCase{"WiderThan255", "x = 256, y = 1\no254bo!\n", 2, 6, "256 × 1 cells; a figure is at most 255 × 255"},
+        RefusalCase{"TallerThan255", "x = 1, y = 256\no255$o!\n", 2, 6, "1 × 256 cells"},
+        RefusalCase{"HugeRunMeasuredWithoutALoop", "x = 1, y = 1\n3o999999997b999999999o!\n", 2, 22,
+                    "1000000002 live cells in 1999999999 × 1; a figure holds at most 1000 in 255 × 255"},
+        RefusalCase{"Life106WiderThan255", "#Life 1.06\n-100 0\n155 0\n", 3, 1, "256 × 1 cells"},
+        // Past the limits a repeated cell still counts once.
+        RefusalCase{"Life106RepeatsCountedOnce",
+                    "#Life 1.06\n" + Repeat("0 0\n", 3) + [] {
+                      std::string pairs;
+                      for (int i = 0; i < 1200; ++i) pairs += std::to_string(i % 100) + " " + std::to_string(i / 100) + "\n0 0\n";
+                      return pairs;
+                    }(), 2005, 1, "1200 live cells; a figure holds at most 1000"},
         RefusalCase{"Life105TallerThan255", "#Life 1.05\n#P 0 -200\n*\n#P 0 55\n*\n", 5, 1,
-                    "taller than 255"},
+                    "1 × 256 cells"},
+        RefusalCase{"RuleWithItsCommaShownWhole", "x = 1, y = 1, rule = B36/S23:P510,446\no!\n", 1, 22,
+                    "rule B36/S23:P510,446 is not"},
+        RefusalCase{"OtherBoundedPlane", "x = 1, y = 1, rule = B3/S23:T510,446\no!\n", 1, 22,
+                    "rule B3/S23:T510,446 is not"},
+        RefusalCase{"BadPosition", "#CXRLE Pos=1\nx = 1, y = 1\no!\n", 1, 8, "Pos="},
+        RefusalCase{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n$$..*$\n", 0, 0, "Macrocell"},
+        RefusalCase{"Zip", std::string("PK\x03\x04\x14\0\0\0", 8), 0, 0, "zip archive"},
+        RefusalCase{"GzipNotUnpacked", std::string("\x1F\x8B\x08\0", 4), 0, 0, "gzip"},
         RefusalCase{"RleUnknownCharacter", "x = 3, y = 3\nbo$2bo$3ox!\n", 2, 10, "unexpected 'x'"},
         RefusalCase{"RleControlByte", "x = 1, y = 1\no\x1A!\n", 2, 2, "the byte 0x1A"},
         RefusalCase{"RleWithoutEnd", "x = 3, y = 1\n3o\n", 2, 3, "without '!'"},
@@ -196,8 +233,9 @@ TEST(MakeFigureText, CentresThePatternAndDrawsItsBoundingBox) {
 TEST(MakeFigureText, KeepsTheLargestPatternInsideTheWorld) {
   Pattern pattern;
   ReadError error;
-  ASSERT_TRUE(AddPatternCell(pattern, 0, 0, 1, 1, error));
-  ASSERT_TRUE(AddPatternCell(pattern, 254, 254, 1, 1, error));
+  AddPatternCell(pattern, 0, 0, 1, 1);
+  AddPatternCell(pattern, 254, 254, 1, 1);
+  ASSERT_TRUE(FinishPattern(pattern, error));
   std::string text;
   ASSERT_TRUE(MakeFigureText(pattern, "big", text, error));
   // Columns 1..255 from x 128 to 382, rows 1..255 from y 350 down to 96.
@@ -241,11 +279,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.label); });
 
 TEST(IsConwayRule, AcceptsTheWaysOfWritingB3S23Only) {
-  for (const char* rule : {"B3/S23", "b3/s23", "S23/B3", "23/3", " B3 / S32 ", "32/3"}) {
+  for (const char* rule : {"B3/S23", "b3/s23", "S23/B3", "23/3", " B3 / S32 ", "32/3", "B3/S23:P510,446",
+                           "b3/s23:p510,446"}) {
     EXPECT_TRUE(IsConwayRule(rule)) << rule;
   }
-  for (const char* rule : {"B36/S23", "B3/S234", "3/23", "B3", "", "B3/S2x3", "Life"}) {
+  for (const char* rule : {"B36/S23", "B3/S234", "3/23", "B3", "", "B3/S2x3", "Life", "B3/S23:P510",
+                           "B3/S23:T510,446", "B3/S23:P100,100", "B3/S23:"}) {
     EXPECT_FALSE(IsConwayRule(rule)) << rule;
+  }
+}
+
+// Gzip input
+
+
+TEST(UnpackGzip, UnpacksMembersAndLeavesOtherDataAlone) {
+  const std::string rle = "#N Glider\nx = 3, y = 3\nbo$2bo$3o!\n";
+  struct Case {
+    const char* label;
+    std::string data;
+    std::string text;
+    bool unpacked;
+  } cases[] = {
+      {"OneMember", Gzipped(rle), rle, true},
+      {"TwoMembersAsCatMakesThem", Gzipped("#N Glider\n") + Gzipped("x = 3, y = 3\nbo$2bo$3o!\n"), rle, true},
+      {"NotGzip", rle, rle, false},
+      {"Empty", "", "", false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bool unpacked = !c.unpacked;
+    ReadError error;
+    ASSERT_TRUE(UnpackGzip(c.data, 16u << 20, unpacked, error)) << error.what;
+    EXPECT_EQ(c.data, c.text);
+    EXPECT_EQ(unpacked, c.unpacked);
+  }
+}
+
+TEST(UnpackGzip, RefusesDamagedTruncatedAndOversizedData) {
+  const std::string packed = Gzipped(std::string(1 << 20, 'O'));
+  std::string damaged = packed;
+  damaged[packed.size() / 2] ^= 0x55;
+  damaged[packed.size() - 6] ^= 0x55;  // the checksum, should the stream still inflate
+  struct Case {
+    const char* label;
+    std::string data;
+    std::size_t limit;
+    const char* says;
+  } cases[] = {
+      {"Truncated", packed.substr(0, packed.size() / 2), 2u << 20, "ends early"},
+      {"Damaged", damaged, 2u << 20, "damaged gzip data"},
+      {"DataAfterTheEnd", packed + "junk", 2u << 20, "after the end"},
+      {"UnpacksPastTheLimit", packed, (1u << 20) - 1, "more than 1048575 bytes"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string before = c.data;
+    bool unpacked = true;
+    ReadError error;
+    EXPECT_FALSE(UnpackGzip(c.data, c.limit, unpacked, error));
+    EXPECT_NE(error.what.find(c.says), std::string::npos) << error.what;
+    EXPECT_EQ(c.data, before);
+    EXPECT_FALSE(unpacked);
   }
 }
 

@@ -1,13 +1,10 @@
 // quilby-run as its users see it: the command line, the output, the exit
 // status, and cells that agree with a plain Life of its own.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,72 +12,11 @@
 #include <vector>
 
 #include "tests/figures/scratch_dir.h"
-
-extern char** environ;
+#include "tests/tools/run_tool.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs quilby-run with args in the current directory.
-RunResult RunTool(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string program = QUILBY_RUN;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "run.out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "run.err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  RunResult run{-1, "", ""};
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = Slurp("run.out");
-  run.err = Slurp("run.err");
-  return run;
-}
-
-std::string LastLine(const std::string& text) {
-  std::size_t end = text.size();
-  if (end > 0 && text[end - 1] == '\n') --end;
-  std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
-  start = start == std::string::npos ? 0 : start + 1;
-  return text.substr(start, end - start);
-}
-
-using Cells = std::set<std::pair<int, int>>;
-
-// The "x y" lines before the last line.
-Cells PrintedCells(const std::string& out) {
-  Cells cells;
-  std::istringstream in(out);
-  std::string line;
-  std::vector<std::string> lines;
-  while (std::getline(in, line)) lines.push_back(line);
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    int x = 0, y = 0;
-    std::istringstream fields(lines[i]);
-    fields >> x >> y;
-    cells.emplace(x, y);
-  }
-  return cells;
-}
+using namespace run_tool;
 
 // ---------------------------------------------------------------- Plain Life
 // A full-grid Life on the same bounded world: cells live at x 1..510,

@@ -33,9 +33,13 @@ TEST(ClientClose, WhileRunningParksTheThreadAndEndsTheLoop) {
     for (int x = 10; x < 500; x += 15)
       for (int dx = 0; dx < 3; ++dx) blinkers.push_back({x + dx, y});
   ResetWorld(blinkers);
+  // In the regular class: what is tested is the close, not how much of a
+  // busy machine an idle-time thread gets before it reaches generation 24.
   Settings fast = settings;
   fast.delay = 0;
+  fast.idleTime = 0;
   StoreSettings(fast);
+  SetComputePriority();
   StartRun();
   ASSERT_TRUE(DispatchUntil([] {
     return static_cast<const StatusInfo*>(WinQueryWindowPtr(hwndStatus, QWL_USER))->generation >= 24;

@@ -420,6 +420,83 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"AddFillsTheWorld", true, 'A', 2, "Too Many Cells. Figure Not Placed."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- Typed ahead
+
+// Keys typed faster than a dialog opens all become commands before it shows,
+// and its loop then dispatches them, as it dispatches every posted message.
+// Only the first dialog may open: one over another hides it, and takes the
+// keys meant for it.
+struct TypedAheadCase {
+  const char* name;
+  std::vector<USHORT> typed;  // commands, each by its key or, without one, its menu item
+  USHORT opens;               // the one dialog that shows
+};
+
+void PrintTo(const TypedAheadCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedAheadTest : public CommandsTest, public testing::WithParamInterface<TypedAheadCase> {
+ protected:
+  // Posts the command as the user's key or click would, without dispatching.
+  void Type(USHORT command) {
+    static const std::pair<USHORT, char> keys[] = {{IDM_INIT, 'I'}, {IDM_ADD, 'A'}, {IDM_DELAY, 'D'}};
+    for (auto [id, key] : keys) {
+      if (id == command) {
+        ASSERT_TRUE(PmPressAccelerator(hwndFrame, AF_CONTROL, key));
+        return;
+      }
+    }
+    ASSERT_TRUE(PmChooseMenuItem(menu, command));
+  }
+};
+
+TEST_P(TypedAheadTest, OnlyTheFirstDialogOpens) {
+  const TypedAheadCase& c = GetParam();
+  FigureFolder folder;
+  folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
+  ResetWorld({{50, 50}, {51, 50}, {52, 50}});  // so that Add is enabled
+  for (USHORT command : c.typed) Type(command);
+  Settle();  // every dialog that shows is cancelled by the hook
+  EXPECT_EQ(dialogTemplates, std::vector<USHORT>{c.opens});
+  EXPECT_EQ(CurrentCells(), (Cells{{50, 50}, {51, 50}, {52, 50}}));
+
+  // Once it has ended, the same command opens its dialog again.
+  Type(c.typed.front());
+  Settle();
+  EXPECT_EQ(dialogTemplates, (std::vector<USHORT>{c.opens, c.opens}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedAheadTest,
+    testing::Values(TypedAheadCase{"InitInit", {IDM_INIT, IDM_INIT}, IDD_SELECT_FIGURE},
+                    TypedAheadCase{"AddAddAdd", {IDM_ADD, IDM_ADD, IDM_ADD}, IDD_SELECT_FIGURE},
+                    TypedAheadCase{"DelayDelay", {IDM_DELAY, IDM_DELAY}, IDD_DELAY},
+                    TypedAheadCase{"ColourColour", {IDM_COLOUR, IDM_COLOUR}, IDD_COLOUR},
+                    TypedAheadCase{"AboutAbout", {IDM_ABOUT, IDM_ABOUT}, IDD_ABOUT},
+                    TypedAheadCase{"InitThenEveryOther",
+                                   {IDM_INIT, IDM_ADD, IDM_DELAY, IDM_COLOUR, IDM_ABOUT},
+                                   IDD_SELECT_FIGURE},
+                    TypedAheadCase{"DelayThenInit", {IDM_DELAY, IDM_INIT}, IDD_DELAY}),
+    [](const testing::TestParamInfo<TypedAheadCase>& info) { return std::string(info.param.name); });
+
+// A message box runs a loop of its own, and a command typed ahead of it
+// arrives meanwhile, as it would during a dialog.
+TEST_F(CommandsTest, ACommandTypedAheadOfAMessageBoxOpensNoDialog) {
+  FigureFolder folder;
+  folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
+  PmSetMessageBoxHook([](HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style) -> USHORT {
+    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_INIT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_ABOUT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    PmDispatchPending();
+    return RecordMessage(owner, text, caption, id, style);
+  });
+  StartUntilOverflow();
+  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_TRUE(dialogTemplates.empty());
+  // With the box gone, Init opens its dialog again.
+  EXPECT_TRUE(Press('I'));
+  EXPECT_EQ(dialogTemplates, std::vector<USHORT>{IDD_SELECT_FIGURE});
+}
+
 // ---------------------------------------------------------------- The hand-over
 
 // Holds the compute thread inside a generation step: the first batch of

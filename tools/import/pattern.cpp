@@ -4,6 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+std::string PlaceText(const ReadError& error) {
+  if (error.line <= 0) return "";
+  return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
+}
+
 bool Fail(ReadError& error, int line, int column, std::string what) {
   error.line = line;
   error.column = column;
@@ -11,33 +16,100 @@ bool Fail(ReadError& error, int line, int column, std::string what) {
   return false;
 }
 
-bool AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
-                    ReadError& error) {
-  if (pattern.cells.count({x, y}) != 0) return true;
-  if (pattern.cells.size() >= static_cast<std::size_t>(MAX_FIGURE_CELLS)) {
-    return Fail(error, line, column,
-                "more than " + std::to_string(MAX_FIGURE_CELLS) + " live cells; a figure holds at most " +
-                    std::to_string(MAX_FIGURE_CELLS));
+namespace {
+
+bool FitsFigure(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY) {
+  return maxX - minX + 1 <= MAX_PATTERN_SIDE && maxY - minY + 1 <= MAX_PATTERN_SIDE;
+}
+
+void GrowBox(Pattern& pattern, std::int64_t x, std::int64_t y) {
+  const bool first = pattern.maxX < pattern.minX;
+  pattern.minX = first ? x : std::min(pattern.minX, x);
+  pattern.maxX = first ? x : std::max(pattern.maxX, x);
+  pattern.minY = first ? y : std::min(pattern.minY, y);
+  pattern.maxY = first ? y : std::max(pattern.maxY, y);
+}
+
+// Coordinates stay within 32 bits: ReadCoordinate allows 10^9, and no 16 MiB
+// input moves further from there.
+std::uint64_t Packed(std::int64_t x, std::int64_t y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+         static_cast<std::uint32_t>(y);
+}
+
+std::pair<std::int64_t, std::int64_t> Unpacked(std::uint64_t cell) {
+  return {static_cast<std::int32_t>(cell >> 32), static_cast<std::int32_t>(cell & 0xFFFFFFFFu)};
+}
+
+}  // namespace
+
+void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
+                    Repeats repeats) {
+  if (!pattern.overLimits) {
+    if (pattern.cells.count({x, y}) != 0) return;
+    const bool first = pattern.cells.empty();
+    const std::int64_t minX = first ? x : std::min(pattern.minX, x);
+    const std::int64_t maxX = first ? x : std::max(pattern.maxX, x);
+    const std::int64_t minY = first ? y : std::min(pattern.minY, y);
+    const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
+    if (pattern.cells.size() < static_cast<std::size_t>(MAX_FIGURE_CELLS) && FitsFigure(minX, maxX, minY, maxY)) {
+      pattern.cells.insert({x, y});
+      GrowBox(pattern, x, y);
+      return;
+    }
+    pattern.overLimits = true;
+    pattern.limitLine = line;
+    pattern.limitColumn = column;
   }
-  const bool first = pattern.cells.empty();
-  const std::int64_t minX = first ? x : std::min(pattern.minX, x);
-  const std::int64_t maxX = first ? x : std::max(pattern.maxX, x);
-  const std::int64_t minY = first ? y : std::min(pattern.minY, y);
-  const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
-  if (maxX - minX + 1 > MAX_PATTERN_SIDE) {
-    return Fail(error, line, column,
-                "pattern wider than " + std::to_string(MAX_PATTERN_SIDE) + " columns");
+  GrowBox(pattern, x, y);
+  if (repeats == Repeats::Never) {
+    ++pattern.laterCells;
+  } else {
+    pattern.laterRepeatable.push_back(Packed(x, y));
   }
-  if (maxY - minY + 1 > MAX_PATTERN_SIDE) {
-    return Fail(error, line, column,
-                "pattern taller than " + std::to_string(MAX_PATTERN_SIDE) + " rows");
+}
+
+void AddPatternRun(Pattern& pattern, std::int64_t x, std::int64_t y, std::int64_t length, int line,
+                   int column) {
+  std::int64_t k = 0;
+  for (; k < length && !pattern.overLimits; ++k) AddPatternCell(pattern, x + k, y, line, column, Repeats::Never);
+  if (k == length) return;
+  // The rest of the run lies past the limits: only its ends matter to the box.
+  GrowBox(pattern, x + k, y);
+  GrowBox(pattern, x + length - 1, y);
+  pattern.laterCells += static_cast<std::uint64_t>(length - k);
+}
+
+std::uint64_t LiveCellCount(const Pattern& pattern) {
+  std::uint64_t count = pattern.cells.size() + pattern.laterCells;
+  if (pattern.laterRepeatable.empty()) return count;
+  std::vector<std::uint64_t> later = pattern.laterRepeatable;
+  std::sort(later.begin(), later.end());
+  later.erase(std::unique(later.begin(), later.end()), later.end());
+  for (std::uint64_t cell : later) {
+    if (pattern.cells.count(Unpacked(cell)) == 0) ++count;
   }
-  pattern.cells.insert({x, y});
-  pattern.minX = minX;
-  pattern.maxX = maxX;
-  pattern.minY = minY;
-  pattern.maxY = maxY;
-  return true;
+  return count;
+}
+
+bool FinishPattern(const Pattern& pattern, ReadError& error) {
+  if (!pattern.overLimits) return true;
+  const std::uint64_t count = LiveCellCount(pattern);
+  const std::string size =
+      std::to_string(pattern.maxX - pattern.minX + 1) + " × " + std::to_string(pattern.maxY - pattern.minY + 1);
+  const std::string side = std::to_string(MAX_PATTERN_SIDE) + " × " + std::to_string(MAX_PATTERN_SIDE);
+  const bool tooMany = count > static_cast<std::uint64_t>(MAX_FIGURE_CELLS);
+  const bool tooLarge = !FitsFigure(pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);
+  std::string what;
+  if (tooMany && tooLarge) {
+    what = std::to_string(count) + " live cells in " + size + "; a figure holds at most " +
+           std::to_string(MAX_FIGURE_CELLS) + " in " + side;
+  } else if (tooMany) {
+    what = std::to_string(count) + " live cells; a figure holds at most " + std::to_string(MAX_FIGURE_CELLS);
+  } else {
+    what = size + " cells; a figure is at most " + side;
+  }
+  return Fail(error, pattern.limitLine, pattern.limitColumn, what);
 }
 
 namespace {
@@ -62,7 +134,12 @@ std::string RuleDigits(std::string_view half, char letter) {
 bool IsConwayRule(std::string_view rule) {
   std::string text;
   for (char c : rule) {
-    if (c != ' ' && c != '\t') text += c;
+    if (c != ' ' && c != '\t') text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  const auto colon = text.find(':');
+  if (colon != std::string::npos) {
+    if (text.substr(colon) != ":p510,446") return false;
+    text.resize(colon);
   }
   const auto slash = text.find('/');
   if (slash == std::string::npos) return false;

@@ -4,10 +4,13 @@
 // growing downward, in whatever coordinates the file used. The readers fill
 // it; MakeFigureText turns it into the text of a figure file.
 //
-// Every reader keeps the limits of a figure while it reads, so that no input,
-// however large its run counts or coordinates, can make it allocate or loop
-// beyond them: at most MAX_FIGURE_CELLS live cells in a box of at most
-// MAX_PATTERN_SIDE columns and rows.
+// Every reader keeps the limits of a figure while it reads: it stores at most
+// MAX_FIGURE_CELLS live cells in a box of at most MAX_PATTERN_SIDE columns and
+// rows. A pattern that breaks them is still measured to its end, so that the
+// refusal can give its actual size: its box and its count grow on, run counts
+// are added without a loop, and only the readers whose cells may repeat keep
+// a packed copy of each further cell to count it once (at most a few bytes of
+// memory for each byte of input).
 
 #include <cstdint>
 #include <set>
@@ -30,23 +33,54 @@ struct ReadError {
 
 struct Pattern {
   std::string name;                           // empty when the file names nothing
-  std::set<std::pair<std::int64_t, std::int64_t>> cells;  // (x, y), each once
+  std::set<std::pair<std::int64_t, std::int64_t>> cells;  // (x, y), each once, within the limits
   std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // bounding box; empty when maxX < minX
+
+  // Past a figure's limits: where they were first broken, the cells counted
+  // since then that cannot repeat, and the packed cells that may.
+  bool overLimits = false;
+  int limitLine = 0, limitColumn = 0;
+  std::uint64_t laterCells = 0;
+  std::vector<std::uint64_t> laterRepeatable;
 };
 
+// Whether the cells a reader adds may repeat: a Life 1.06 pair or a Life 1.05
+// block may name a cell again; an RLE run or a plaintext row never does.
+enum class Repeats { Never, Maybe };
+
 // Adds the live cell (x, y), found at line and column of the input, unless it
-// is already there. Refuses (false, error filled) when the pattern would then
-// hold more than MAX_FIGURE_CELLS cells or span more than MAX_PATTERN_SIDE
-// columns or rows.
-bool AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
-                    ReadError& error);
+// is already there. When the pattern would then hold more than
+// MAX_FIGURE_CELLS cells or span more than MAX_PATTERN_SIDE columns or rows,
+// it goes over its limits (the place is kept) and is only measured from then
+// on; FinishPattern refuses it.
+void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
+                    Repeats repeats = Repeats::Maybe);
+
+// Adds the run of length live cells from (x, y) to the right, as an RLE run
+// of 'o' found at line and column; a run never repeats a cell.
+void AddPatternRun(Pattern& pattern, std::int64_t x, std::int64_t y, std::int64_t length, int line,
+                   int column);
+
+// The number of different live cells read, also past the limits.
+std::uint64_t LiveCellCount(const Pattern& pattern);
+
+// The end of a reader that has read its whole input: true when the pattern
+// keeps a figure's limits; otherwise false with the place where they were
+// first broken and the actual size, e.g. "412 × 180 cells; a figure is at
+// most 255 × 255".
+bool FinishPattern(const Pattern& pattern, ReadError& error);
+
+// Where error lies, as it follows a file name in a message: ":line:column",
+// ":line", or nothing for the file as a whole.
+std::string PlaceText(const ReadError& error);
 
 // Fills error and returns false, so that a reader can write
 // `return Fail(error, line, column, "...")`.
 bool Fail(ReadError& error, int line, int column, std::string what);
 
 // True when a rule as the formats write it ("B3/S23", "b3/s23", "S23/B3",
-// "23/3") is Conway's Life.
+// "23/3") is Conway's Life, on the open plane or on a bounded plane of exactly
+// QUILBY's world (the suffix ":P510,446", which quilby-run writes).
 bool IsConwayRule(std::string_view rule);
 
 // The lines of a text: split at LF, a CR before the LF dropped; a line end

@@ -1,15 +1,12 @@
 // quilby-import: turns a pattern in one of the formats people share into a
 // QUILBY figure file.
 
-#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -17,7 +14,9 @@
 #include <vector>
 
 #include "tools/import/figure_text.h"
+#include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
+#include "tools/import/tool_io.h"
 
 namespace {
 
@@ -25,129 +24,58 @@ namespace fs = std::filesystem;
 
 constexpr const char* VERSION = "quilby-import 0.3";
 
-// No figure file comes near this; the limit keeps a wrong file (or an endless
-// standard input) from filling memory.
-constexpr std::size_t MAX_INPUT_BYTES = 16u << 20;
-
 const char* USAGE =
     "Usage: quilby-import [--force] IN [OUT.lif]\n"
     "       quilby-import --in-place FILE.lif...\n"
     "       quilby-import --check DIR\n"
     "\n"
     "Turns a Life pattern in RLE, plaintext, Life 1.05 or Life 1.06 (told apart\n"
-    "by their content) into a QUILBY figure file, centred on the world.\n"
+    "by their content, and unpacked first when gzip-compressed) into a QUILBY\n"
+    "figure file, centred on the world.\n"
     "\n"
     "  IN            the pattern file; - reads standard input\n"
     "  OUT.lif       the figure file to write; without it the figure goes to\n"
     "                standard output. An existing OUT is left alone unless\n"
     "                --force is given.\n"
-    "  --in-place    convert Life 1.05 and 1.06 files that carry the .lif\n"
-    "                extension into QUILBY figures, each in place of itself\n"
-    "  --check DIR   tell which .lif files of DIR are not QUILBY figures\n"
+    "  --in-place    convert pattern files that carry the .lif extension (Life\n"
+    "                1.05 and 1.06 often do) into QUILBY figures, each in place\n"
+    "                of itself; a symbolic link converts the file it names\n"
+    "  --check DIR   tell which .lif files of DIR are not QUILBY figures, which\n"
+    "                of them can be converted, and why the others cannot; exits\n"
+    "                with 1 when there are any\n"
     "  --force       replace OUT if it exists\n"
     "  -h, --help    show this help\n"
     "  --version     show the version\n"
     "\n"
     "Nothing is written when the pattern is refused: a rule other than B3/S23,\n"
-    "more than 1000 live cells, wider or taller than 255 cells, or malformed\n"
-    "input (the message gives the line and column).\n";
+    "more than 1000 live cells, wider or taller than 255 cells (the message\n"
+    "gives the actual size), or malformed input (the message gives the line and\n"
+    "column). Macrocell files and zip archives are named, not read.\n";
 
 void Complain(const std::string& where, const std::string& what) {
   std::cerr << "quilby-import: " << where << ": " << what << "\n";
 }
 
-void ComplainAt(const std::string& name, const ReadError& error) {
-  std::string where = name;
-  if (error.line > 0) where += ":" + std::to_string(error.line);
-  if (error.line > 0 && error.column > 0) where += ":" + std::to_string(error.column);
-  Complain(where, error.what);
-}
+void ComplainAt(const std::string& name, const ReadError& error) { Complain(name + PlaceText(error), error.what); }
 
-// Reads all of fd into text; false with errno set, or with EFBIG when the
-// input is larger than any pattern file.
-bool ReadAll(int fd, std::string& text) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (text.size() + static_cast<std::size_t>(got) > MAX_INPUT_BYTES) {
-      errno = EFBIG;
-      return false;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-bool ReadInput(const std::string& name, std::string& text) {
-  if (name == "-") {
-    if (ReadAll(STDIN_FILENO, text)) return true;
-    Complain("standard input", std::strerror(errno));
-    return false;
-  }
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int cause = fd < 0 ? errno : (S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    if (fd >= 0) close(fd);
-    Complain(name, std::string("cannot read: ") + std::strerror(cause));
-    return false;
-  }
-  const bool ok = ReadAll(fd, text);
-  const int cause = errno;
-  close(fd);
-  if (!ok) Complain(name, std::string("cannot read: ") + std::strerror(cause));
-  return ok;
-}
-
-// Writes text to a new file beside path and renames it over path, so that
-// path holds either its old content or the whole new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    Complain(path, std::string("cannot write: ") + std::strerror(errno));
-    return false;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    ok = put > 0;
-    if (ok) done += static_cast<std::size_t>(put);
-  }
-  ok = ok && fsync(fd) == 0;
-  const int cause = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-  Complain(path, std::string("cannot write: ") + std::strerror(ok ? errno : cause));
-  unlink(temp.c_str());
+// The text of a pattern file, read whole and unpacked when it is gzip data;
+// false with why. Standard input may be anything; a named file must be a
+// regular file, so that nothing here waits on a FIFO or reads a device.
+bool ReadText(const std::string& name, std::string& text, bool& unpacked, std::string& why) {
+  unpacked = false;
+  if (!ReadInputFile(name, InputKinds::RegularFiles, text, why)) return false;
+  ReadError error;
+  if (UnpackGzip(text, MAX_INPUT_BYTES, unpacked, error)) return true;
+  why = error.what;
   return false;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// The name of a file without its folders and its last extension.
-std::string Stem(const std::string& path) { return fs::path(path).stem().string(); }
-
-// path as the user can paste it into a shell: as it is when it holds only
-// harmless characters, else in single quotes.
-std::string ShellWord(const std::string& path) {
-  const bool plain = std::all_of(path.begin(), path.end(), [](unsigned char c) {
-    return std::isalnum(c) || std::strchr("/._-+,:@%", c) != nullptr;
-  });
-  if (plain && !path.empty()) return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// The name of a file without its folders, its ".gz" and its last extension.
+std::string Stem(const std::string& path) {
+  fs::path name = fs::path(path).filename();
+  std::string text = name.string();
+  if (text.size() > 3 && text.compare(text.size() - 3, 3, ".gz") == 0) name = text.substr(0, text.size() - 3);
+  return name.stem().string();
 }
 
 bool EndsWithLif(const std::string& name) {
@@ -157,17 +85,34 @@ bool EndsWithLif(const std::string& name) {
   return tail == ".lif";
 }
 
+std::string FoundFormat(PatternFormat format, bool unpacked) {
+  return std::string(FormatName(format)) + (unpacked ? " (gzip-compressed)" : "");
+}
+
 int Import(const std::string& in, const std::string& out, bool force) {
-  if (!out.empty() && !force && fs::exists(fs::symlink_status(out))) {
-    Complain(out, "already exists; choose another name or add --force to replace it");
+  struct stat info {};
+  if (!out.empty() && !force) {
+    // Only a quick early word: the file is created further down in a step
+    // that fails if anything stands there by then.
+    if (lstat(out.c_str(), &info) == 0) {
+      Complain(ShownName(out), "already exists; choose another name or add --force to replace it");
+      return 1;
+    }
+    if (errno != ENOENT) {
+      Complain(ShownName(out), std::string("cannot write: ") + std::strerror(errno));
+      return 1;
+    }
+  }
+  const std::string shown = in == "-" ? "standard input" : ShownName(in);
+  std::string text, why;
+  bool unpacked = false;
+  if (!ReadText(in, text, unpacked, why)) {
+    Complain(shown, why);
     return 1;
   }
-  std::string text;
-  if (!ReadInput(in, text)) return 1;
   Pattern pattern;
   ReadError error;
   PatternFormat format = PatternFormat::Unknown;
-  const std::string shown = in == "-" ? "standard input" : in;
   std::string fallback = in != "-" ? Stem(in) : !out.empty() ? Stem(out) : "Imported figure";
   std::string figure;
   if (!ReadPattern(text, pattern, error, format) || !MakeFigureText(pattern, fallback, figure, error)) {
@@ -175,10 +120,14 @@ int Import(const std::string& in, const std::string& out, bool force) {
     return 1;
   }
   if (out.empty()) {
-    std::cout << figure << std::flush;
-    return std::cout ? 0 : 1;
+    std::cout << figure;
+    return 0;
   }
-  if (!ReplaceFile(out, figure, NewFileMode())) return 1;
+  bool exists = false;
+  if (!WriteWholeFile(out, figure, NewFileMode(), force ? Existing::Replace : Existing::Keep, why, exists)) {
+    Complain(ShownName(out), exists ? why + "; choose another name or add --force to replace it" : why);
+    return 1;
+  }
   const std::string name = fs::path(out).filename().string();
   if (!EndsWithLif(name) || name.find(' ') != std::string::npos) {
     std::cerr << "quilby-import: note: the program lists only files named *.lif without blanks\n";
@@ -186,72 +135,123 @@ int Import(const std::string& in, const std::string& out, bool force) {
   return 0;
 }
 
-int ConvertInPlace(const std::string& path) {
-  std::string text;
-  if (!ReadInput(path, text)) return 1;
-  const PatternFormat format = SniffFormat(text);
-  if (format != PatternFormat::Life105 && format != PatternFormat::Life106) {
-    const std::string found =
-        format == PatternFormat::Unknown ? "in no known format" : std::string("a ") + FormatName(format) + " file";
-    Complain(path, "is " + found + ", not Life 1.05 or 1.06; left as it is");
-    return 1;
+// What a file that is not a QUILBY figure would become: true with the figure
+// text, or false with why it cannot be converted.
+bool Convert(const std::string& path, const std::string& text, PatternFormat format, std::string& figure,
+             ReadError& error) {
+  if (format == PatternFormat::Unknown) {
+    return Fail(error, 0, 0,
+                "not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-import reads; "
+                "the program shows it empty");
   }
   Pattern pattern;
+  return ReadPattern(text, pattern, error, format) && MakeFigureText(pattern, Stem(path), figure, error);
+}
+
+int ConvertInPlace(const std::string& path) {
+  // A symbolic link stays as it is; the file it names is converted.
+  std::error_code failure;
+  const fs::path target = fs::canonical(path, failure);
+  if (failure) {
+    Complain(ShownName(path), "cannot read: " + failure.message());
+    return 1;
+  }
+  std::string text, why, figure;
+  bool unpacked = false;
+  if (!ReadText(target.string(), text, unpacked, why)) {
+    Complain(ShownName(path), why);
+    return 1;
+  }
+  const PatternFormat format = SniffFormat(text);
+  if (format == PatternFormat::Figure) {
+    Complain(ShownName(path), "is already a QUILBY figure; left as it is");
+    return 1;
+  }
   ReadError error;
-  std::string figure;
-  const bool read = format == PatternFormat::Life105 ? ReadLife105(text, pattern, error)
-                                                     : ReadLife106(text, pattern, error);
-  if (!read || !MakeFigureText(pattern, Stem(path), figure, error)) {
-    ComplainAt(path, error);
+  if (!Convert(path, text, format, figure, error)) {
+    error.what += "; left as it is";
+    ComplainAt(ShownName(path), error);
     return 1;
   }
   struct stat info {};
-  const mode_t mode = stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-  if (!ReplaceFile(path, figure, mode)) return 1;
-  std::cout << path << ": converted from " << FormatName(format) << "\n";
+  const mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
+  bool exists = false;
+  if (!WriteWholeFile(target.string(), figure, mode, Existing::Replace, why, exists)) {
+    Complain(ShownName(target.string()), why);
+    return 1;
+  }
+  std::cout << ShownName(path) << ": converted from " << FoundFormat(format, unpacked);
+  struct stat link {};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::cout << " (the file it links to, " << ShownName(target.string()) << ")";
+  }
+  std::cout << "\n";
   return 0;
 }
+
+struct Finding {
+  std::string name;  // as shown, with its place in the file when there is one
+  std::string path;
+  std::string says;
+};
 
 int Check(const std::string& folder) {
   std::error_code failure;
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure)) {
+  for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure)) {
     std::error_code ignored;
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ignored) && EndsWithLif(name)) names.push_back(name);
+    const std::string name = entry->path().filename().string();
+    if (entry->is_regular_file(ignored) && EndsWithLif(name)) names.push_back(name);
   }
   if (failure) {
-    Complain(folder, "cannot list: " + failure.message());
+    Complain(ShownName(folder), "cannot list: " + failure.message());
     return 1;
   }
   std::sort(names.begin(), names.end());
-  int foreign = 0;
+  std::vector<Finding> convertible, refused;
   for (const std::string& name : names) {
     const std::string path = (fs::path(folder) / name).string();
-    std::string text;
-    if (!ReadInput(path, text)) continue;
+    std::string text, why, figure;
+    bool unpacked = false;
+    if (!ReadText(path, text, unpacked, why)) {
+      refused.push_back({ShownName(name), path, why});
+      continue;
+    }
     const PatternFormat format = SniffFormat(text);
     if (format == PatternFormat::Figure) continue;
-    ++foreign;
-    if (format == PatternFormat::Life105 || format == PatternFormat::Life106) {
-      std::cout << name << ": " << FormatName(format)
-                << "; convert it with: quilby-import --in-place " << ShellWord(path) << "\n";
+    ReadError error;
+    if (Convert(path, text, format, figure, error)) {
+      convertible.push_back({ShownName(name), path, FoundFormat(format, unpacked)});
     } else if (format == PatternFormat::Unknown) {
-      std::cout << name << ": not a QUILBY figure (no \"BEGIN\" line); the program shows it empty\n";
+      refused.push_back({ShownName(name), path, error.what});
     } else {
-      std::cout << name << ": " << FormatName(format)
-                << "; import it with: quilby-import " << ShellWord(path) << " NEW.lif\n";
+      refused.push_back({ShownName(name) + PlaceText(error), path, FoundFormat(format, unpacked) + ", refused: " + error.what});
     }
   }
-  std::cout << foreign << " of " << names.size() << " .lif files in " << folder
+  if (!convertible.empty()) {
+    std::cout << "Can be converted, each in place of itself:\n";
+    for (const Finding& file : convertible) {
+      std::cout << "  " << file.name << ": " << file.says
+                << "; convert it with: quilby-import --in-place " << ShellWord(file.path) << "\n";
+    }
+    if (convertible.size() > 1) {
+      std::cout << "  all of them: quilby-import --in-place";
+      for (const Finding& file : convertible) std::cout << " " << ShellWord(file.path);
+      std::cout << "\n";
+    }
+  }
+  if (!refused.empty()) {
+    std::cout << "Cannot be converted:\n";
+    for (const Finding& file : refused) std::cout << "  " << file.name << ": " << file.says << "\n";
+  }
+  const std::size_t foreign = convertible.size() + refused.size();
+  std::cout << foreign << " of " << names.size() << " .lif files in " << ShownName(folder)
             << (foreign == 1 ? " is not a QUILBY figure\n" : " are not QUILBY figures\n");
-  return 0;
+  return foreign == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  enum Mode { Convert, InPlace, CheckFolder } mode = Convert;
+int Run(int argc, char** argv) {
+  enum Mode { ImportFile, InPlace, CheckFolder } mode = ImportFile;
   bool force = false;
   std::string folder;
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
         std::cerr << "quilby-import: option " << argv[optind - 1] << " needs a value\n" << USAGE;
         return 1;
       default:
-        std::cerr << "quilby-import: unknown option " << argv[optind - 1] << "\n" << USAGE;
+        std::cerr << "quilby-import: unknown option " << ShownName(argv[optind - 1]) << "\n" << USAGE;
         return 1;
     }
   }
@@ -290,10 +290,22 @@ int main(int argc, char** argv) {
       for (const std::string& path : operands) status = std::max(status, ConvertInPlace(path));
       return status;
     }
-    case Convert:
+    case ImportFile:
       if (operands.empty() || operands.size() > 2) break;
       return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);
   }
   std::cerr << USAGE;
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = Run(argc, argv);
+  std::string why;
+  if (!CloseStandardOutput(why)) {
+    std::cerr << "quilby-import: " << why << "\n";
+    status = 1;
+  }
+  return status;
 }

@@ -45,10 +45,7 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
     for (std::size_t i = 0; i < line.size(); ++i) {
       const int column = indent + static_cast<int>(i) + 1;
       if (line[i] == '*') {
-        if (!AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber,
-                            column, error)) {
-          return false;
-        }
+        AddPatternCell(pattern, blockX + static_cast<std::int64_t>(i), blockY + row, lineNumber, column);
       } else if (line[i] != '.') {
         return Fail(error, lineNumber, column,
                     "unexpected " + DescribeByte(line[i]) + ": Life 1.05 rows hold '.' and '*'");
@@ -56,5 +53,5 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
     }
     ++row;
   }
-  return true;
+  return FinishPattern(pattern, error);
 }

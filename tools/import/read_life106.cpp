@@ -45,7 +45,7 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
       return Fail(error, lineNumber, static_cast<int>(pos) + 1,
                   "unexpected " + DescribeByte(line[pos]) + " after the pair \"x y\"");
     }
-    if (!AddPatternCell(pattern, x, y, lineNumber, column, error)) return false;
+    AddPatternCell(pattern, x, y, lineNumber, column);
   }
-  return true;
+  return FinishPattern(pattern, error);
 }

@@ -7,6 +7,9 @@ const char* FormatName(PatternFormat format) {
     case PatternFormat::Life105: return "Life 1.05";
     case PatternFormat::Life106: return "Life 1.06";
     case PatternFormat::Figure: return "QUILBY figure";
+    case PatternFormat::Macrocell: return "Macrocell";
+    case PatternFormat::Zip: return "zip archive";
+    case PatternFormat::Gzip: return "gzip data";
     case PatternFormat::Unknown: break;
   }
   return "unknown";
@@ -33,12 +36,16 @@ bool LooksLikeRleHeader(std::string_view line) {
 }  // namespace
 
 PatternFormat SniffFormat(std::string_view text) {
+  if (text.substr(0, 2) == "\x1F\x8B") return PatternFormat::Gzip;
+  if (text.substr(0, 4) == "PK\x03\x04" || text.substr(0, 4) == "PK\x05\x06") return PatternFormat::Zip;
   const std::vector<std::string_view> lines = SplitLines(text);
   if (lines.empty()) return PatternFormat::Unknown;
   const std::string_view first = TrimBlanks(lines[0]);
   if (first == "#Life 1.05") return PatternFormat::Life105;
   if (first == "#Life 1.06") return PatternFormat::Life106;
+  // A figure may describe itself in any words, "[M2]" too.
   if (LooksLikeFigure(lines)) return PatternFormat::Figure;
+  if (first.substr(0, 4) == "[M2]") return PatternFormat::Macrocell;
   for (const std::string_view raw : lines) {
     const std::string_view line = TrimBlanks(raw);
     if (line.empty() || line.front() == '#') continue;
@@ -63,6 +70,14 @@ bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, Patt
     case PatternFormat::Life106: return ReadLife106(text, pattern, error);
     case PatternFormat::Figure:
       return Fail(error, 0, 0, "this is already a QUILBY figure; there is nothing to import");
+    case PatternFormat::Macrocell:
+      return Fail(error, 0, 0,
+                  "this is a Macrocell (.mc) file, which QUILBY cannot read; save the pattern as RLE "
+                  "(Golly can) and import that");
+    case PatternFormat::Zip:
+      return Fail(error, 0, 0, "this is a zip archive; unpack it (unzip) and import the pattern file inside");
+    case PatternFormat::Gzip:
+      return Fail(error, 0, 0, "this is gzip data (compressed twice?); unpack it with gunzip first");
     case PatternFormat::Unknown: break;
   }
   return Fail(error, 1, 1,

@@ -8,15 +8,19 @@
 
 #include "tools/import/pattern.h"
 
-enum class PatternFormat { Unknown, Rle, Plaintext, Life105, Life106, Figure };
+// The formats that are told apart. Macrocell, zip and gzip are recognised so
+// that they can be named; gzip data is unpacked before it is read
+// (gzip_text.h), Macrocell and zip are refused.
+enum class PatternFormat { Unknown, Rle, Plaintext, Life105, Life106, Figure, Macrocell, Zip, Gzip };
 
 // A name for the user: "RLE", "plaintext", "Life 1.05", "Life 1.06",
-// "QUILBY figure" or "unknown".
+// "QUILBY figure", "Macrocell", "zip archive", "gzip data" or "unknown".
 const char* FormatName(PatternFormat format);
 
-// Tells the format from the content alone: the "#Life 1.05" and "#Life 1.06"
-// header lines, a figure's "BEGIN" line, the "x = " header of RLE after its
-// comment lines, or a first line of plaintext ('!', '.' or 'O').
+// Tells the format from the content alone: the gzip and zip signatures, the
+// "[M2]" line of Macrocell, the "#Life 1.05" and "#Life 1.06" header lines, a
+// figure's "BEGIN" line, the "x = " header of RLE after its comment lines, or
+// a first line of plaintext ('!', '.' or 'O').
 PatternFormat SniffFormat(std::string_view text);
 
 // RLE: "#N" name and other '#' lines, the "x = W, y = H[, rule = R]" header,
@@ -36,6 +40,7 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error);
 bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error);
 
 // Sniffs the format and reads the text with the matching reader. A figure
-// file and a text of no known format are refused. format tells what was
-// found, also on failure.
+// file, Macrocell, zip, gzip data that has not been unpacked, and a text of
+// no known format are refused, each with a word on what it is. format tells
+// what was found, also on failure.
 bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, PatternFormat& format);

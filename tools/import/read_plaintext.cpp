@@ -18,9 +18,7 @@ bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
     for (std::size_t i = 0; i < row.size(); ++i) {
       const int column = static_cast<int>(i) + 1;
       if (row[i] == 'O') {
-        if (!AddPatternCell(pattern, static_cast<std::int64_t>(i), y, lineNumber, column, error)) {
-          return false;
-        }
+        AddPatternCell(pattern, static_cast<std::int64_t>(i), y, lineNumber, column, Repeats::Never);
       } else if (row[i] != '.') {
         return Fail(error, lineNumber, column,
                     "unexpected " + DescribeByte(row[i]) + ": plaintext rows hold '.' and 'O'");
@@ -28,5 +26,5 @@ bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
     }
     ++y;
   }
-  return true;
+  return FinishPattern(pattern, error);
 }

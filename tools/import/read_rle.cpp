@@ -37,15 +37,32 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
       }
       (key == "x" ? haveX : haveY) = true;
     } else if (key == "rule") {
-      if (!IsConwayRule(value)) {
+      // A rule may hold commas of its own ("B3/S23:P510,446"): it runs to the
+      // end of the line, where the formats always put it.
+      const std::string_view rule = TrimBlanks(line.substr(pos + equals + 1));
+      if (!IsConwayRule(rule)) {
         return Fail(error, lineNumber, valueColumn,
-                    "rule " + std::string(value) + " is not Conway's Life (B3/S23)");
+                    "rule " + std::string(rule) + " is not Conway's Life (B3/S23)");
       }
+      break;
     }
     pos = end + 1;
   }
   if (!haveX || !haveY) {
     return Fail(error, lineNumber, 1, "header must give both x and y: \"x = W, y = H\"");
+  }
+  return true;
+}
+
+// Reads "Pos=X,Y" of an extended "#CXRLE" comment line, the position of the
+// pattern's top-left corner; other items of the line are passed over.
+bool ReadPosition(std::string_view line, int lineNumber, std::int64_t& x, std::int64_t& y, ReadError& error) {
+  const std::size_t item = line.find("Pos=");
+  if (item == std::string_view::npos) return true;
+  std::size_t pos = item + 4;
+  if (!ReadCoordinate(line, pos, x) || pos >= line.size() || line[pos] != ',' ||
+      !ReadCoordinate(line, ++pos, y)) {
+    return Fail(error, lineNumber, static_cast<int>(item) + 1, "\"Pos=\" must be followed by two integers X,Y");
   }
   return true;
 }
@@ -56,12 +73,20 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
   const std::vector<std::string_view> lines = SplitLines(text);
   std::size_t index = 0;
 
-  // Comment lines before the header; "#N" names the pattern.
+  // Comment lines before the header; "#N" names the pattern and "#CXRLE"
+  // may place its top-left corner.
+  std::int64_t originX = 0, originY = 0;
   for (; index < lines.size(); ++index) {
     const std::string_view line = TrimBlanks(lines[index]);
     if (line.empty()) continue;
     if (line.front() != '#') break;
-    if (line.size() >= 2 && line[1] == 'N' && pattern.name.empty()) {
+    if (line.substr(0, 6) == "#CXRLE") {
+      const int offset = static_cast<int>(lines[index].find('#'));
+      ReadError place;
+      if (!ReadPosition(line, static_cast<int>(index) + 1, originX, originY, place)) {
+        return Fail(error, place.line, place.column + offset, place.what);
+      }
+    } else if (line.size() >= 2 && line[1] == 'N' && pattern.name.empty()) {
       pattern.name = std::string(TrimBlanks(line.substr(2)));
     } else if (line.size() >= 2 && line[1] == 'r' && !IsConwayRule(line.substr(2))) {
       return Fail(error, static_cast<int>(index) + 1, 3,
@@ -75,7 +100,7 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
   ++index;
 
   // The runs. A count may stand before 'b', 'o' or '$'; without one it is 1.
-  std::int64_t x = 0, y = 0;
+  std::int64_t x = originX, y = originY;
   std::int64_t count = 0;
   bool haveCount = false;
   for (; index < lines.size(); ++index) {
@@ -101,14 +126,13 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
       if (c == 'b') {
         x += run;
       } else if (c == 'o') {
-        for (std::int64_t k = 0; k < run; ++k, ++x) {
-          if (!AddPatternCell(pattern, x, y, lineNumber, column, error)) return false;
-        }
+        AddPatternRun(pattern, x, y, run, lineNumber, column);
+        x += run;
       } else if (c == '$') {
         y += run;
-        x = 0;
+        x = originX;
       } else if (c == '!') {
-        return true;
+        return FinishPattern(pattern, error);
       } else {
         return Fail(error, lineNumber, column,
                     "unexpected " + DescribeByte(c) + ": RLE runs are made of 'b', 'o', '$' and '!'");

@@ -10,6 +10,7 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/colour_dialog.h"
 #include "ui/dialogs/delay_dialog.h"
+#include "ui/message_box.h"
 
 // Each dialog edits a copy of the live Settings, which lives only for the
 // command; the live record, which the compute thread reads, changes only
@@ -17,7 +18,7 @@
 
 void DelayCommand() {
   const auto copy = std::make_unique<Settings>(settings);
-  const ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, DelayDlgProc, NULLHANDLE, IDD_DELAY, copy.get());
+  const ULONG result = ShowDialog(hwndClient, DelayDlgProc, IDD_DELAY, copy.get());
   if (result == 0) return;
   StoreSettings(*copy);
   SetComputePriority();  // the new delay itself applies from the thread's next pause
@@ -25,7 +26,7 @@ void DelayCommand() {
 
 void ColourCommand() {
   const auto copy = std::make_unique<Settings>(settings);
-  const ULONG result = WinDlgBox(HWND_DESKTOP, hwndClient, ColourDlgProc, NULLHANDLE, IDD_COLOUR, copy.get());
+  const ULONG result = ShowDialog(hwndClient, ColourDlgProc, IDD_COLOUR, copy.get());
   if (result == 0) return;
   StoreSettings(*copy);
   foreColour.store(colourTable[settings.foreIndex]);
@@ -33,4 +34,4 @@ void ColourCommand() {
   WinInvalidateRect(hwndClient, nullptr, FALSE);
 }
 
-void AboutCommand() { WinDlgBox(HWND_DESKTOP, hwndClient, AboutDlgProc, NULLHANDLE, IDD_ABOUT, nullptr); }
+void AboutCommand() { ShowDialog(hwndClient, AboutDlgProc, IDD_ABOUT, nullptr); }

@@ -1,0 +1,37 @@
+#pragma once
+// quilby-run's input. It is read once, into memory, whatever it is: a file,
+// standard input, a pipe or a FIFO. Its format is told from the content by
+// the readers of quilby-import: a pattern in RLE, plaintext or Life 1.05/1.06
+// becomes the figure that quilby-import would write (centred), anything else
+// is read as a figure file, exactly as the program reads one. Either way the
+// figure is then placed as Init with OK places it: the header's offsets as the
+// dialog shows them, or what --offset types over them, then the rotation and
+// the mirrors.
+
+#include <string>
+
+#include "figures/choice.h"
+
+struct RunInput {
+  std::string name;        // as given; "-" is standard input
+  std::string offsetText;  // --offset X,Y as typed; used when hasOffset
+  bool hasOffset = false;
+};
+
+// What the caller tells the user about the input.
+struct InputReport {
+  std::string shown;    // the name for messages: "standard input", or the name made safe to print
+  std::string stem;     // the name without folders and extensions, for descriptions
+  std::string warning;  // empty, or a line for standard error (a file that holds no figure)
+};
+
+// Applies "X,Y" as typed into the dialog's offset fields to choice: each field
+// is read up to its third character and an empty one keeps what choice holds.
+// False when the text is not two such fields.
+bool ApplyOffsetText(const std::string& text, FigureChoice& choice);
+
+// Reads the input and places it into the emptied world, with the rotation and
+// mirrors of choice. False with why (and the world empty) when it cannot be
+// read, is refused by its reader (with the line and column), or breaks a
+// figure's or the world's limits (with the actual size).
+bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report, std::string& why);

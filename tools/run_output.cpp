@@ -1,0 +1,193 @@
+#include "tools/run_output.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+#include "tools/import/figure_text.h"
+#include "tools/import/tool_io.h"
+#include "tools/import/write_pattern.h"
+
+namespace {
+
+// The world cell (1, 446) is the bounded plane's top-left cell (-255, -223).
+constexpr std::int64_t PLANE_SHIFT_X = -256;
+constexpr std::int64_t PLANE_SHIFT_Y = 223;
+
+std::vector<PlaneCell> PlaneCells(const std::vector<CellSlot>& cells) {
+  std::vector<PlaneCell> plane;
+  plane.reserve(cells.size());
+  for (CellSlot cell : cells) plane.emplace_back(cell.x + PLANE_SHIFT_X, PLANE_SHIFT_Y - cell.y);
+  return plane;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+// ---------------------------------------------------------------- Figure
+
+// A figure's column c lands on world x originX + c and its row r on world y
+// originY - r, and an offset of 0 means the middle of the world: so a figure
+// can put no cell on x = 1, and that is refused like the other limits.
+bool FigureText(const std::vector<CellSlot>& cells, const OutputSource& source, std::string& text,
+                std::string& why) {
+  const std::string description =
+      FigureDescription(source.stem + ", generation " + std::to_string(source.generation), "quilby-run");
+  if (cells.empty()) {
+    text = description + "\n0 0\nBEGIN\n";
+    return true;
+  }
+  int minX = USABLE_COLUMNS, maxX = 1, minY = USABLE_ROWS, maxY = 1;
+  for (CellSlot cell : cells) {
+    minX = std::min<int>(minX, cell.x), maxX = std::max<int>(maxX, cell.x);
+    minY = std::min<int>(minY, cell.y), maxY = std::max<int>(maxY, cell.y);
+  }
+  const int width = maxX - minX + 1, height = maxY - minY + 1;
+  const bool tooMany = cells.size() > static_cast<std::size_t>(MAX_FIGURE_CELLS);
+  const bool tooLarge = width > 255 || height > 255;
+  const std::string size = std::to_string(width) + " × " + std::to_string(height);
+  if (tooMany || tooLarge) {
+    why = tooMany && tooLarge ? std::to_string(cells.size()) + " live cells in " + size +
+                                    "; a figure holds at most 1000 in 255 × 255"
+          : tooMany ? std::to_string(cells.size()) + " live cells; a figure holds at most 1000"
+                    : size + " cells; a figure is at most 255 × 255";
+    why += "; write .rle or .cells instead";
+    return false;
+  }
+  if (minX == 1) {
+    why =
+        "a live cell at x = 1, where no figure can place one (an offset of 0 means the middle); "
+        "write .rle or .cells instead";
+    return false;
+  }
+  std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                std::string(static_cast<std::size_t>(width), '-'));
+  for (CellSlot cell : cells) {
+    rows[static_cast<std::size_t>(maxY - cell.y)][static_cast<std::size_t>(cell.x - minX)] = 'a';
+  }
+  text = description + "\n" + std::to_string(minX - 1) + " " + std::to_string(maxY + 1) + "\nBEGIN\n";
+  for (const std::string& row : rows) text += row + "\n";
+  return true;
+}
+
+// ---------------------------------------------------------------- Picture
+
+// The whole world, world row 446 at the top, written through libpng's
+// simplified interface as a two-colour indexed image.
+bool PictureBytes(const std::vector<CellSlot>& cells, const PictureLook& look, std::string& bytes,
+                  std::string& why) {
+  const int scale = look.scale;
+  const std::size_t width = static_cast<std::size_t>(USABLE_COLUMNS * scale);
+  const std::size_t height = static_cast<std::size_t>(USABLE_ROWS * scale);
+  std::vector<png_byte> pels(width * height, 0);
+  for (CellSlot cell : cells) {
+    const std::size_t left = static_cast<std::size_t>((cell.x - 1) * scale);
+    const std::size_t top = static_cast<std::size_t>((USABLE_ROWS - cell.y) * scale);
+    for (int dy = 0; dy < scale; ++dy)
+      std::memset(&pels[(top + dy) * width + left], 1, static_cast<std::size_t>(scale));
+  }
+  const png_byte colours[6] = {static_cast<png_byte>(look.back >> 16), static_cast<png_byte>(look.back >> 8),
+                               static_cast<png_byte>(look.back),       static_cast<png_byte>(look.fore >> 16),
+                               static_cast<png_byte>(look.fore >> 8),  static_cast<png_byte>(look.fore)};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 2;
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pels.data(), 0, colours) != 0) {
+    bytes.resize(size);
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pels.data(), 0, colours) != 0) {
+      bytes.resize(size);
+      return true;
+    }
+  }
+  why = std::string("cannot make the picture: ") + image.message;
+  png_image_free(&image);
+  return false;
+}
+
+struct NamedColour {
+  const char* name;
+  std::uint32_t rgb;
+};
+
+// The Colour dialog's two groups, with the colours the window shows for them.
+constexpr NamedColour CELL_COLOURS[] = {{"black", 0x000000}, {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},
+                                        {"red", 0xFF0000},   {"white", 0xFFFFFF},  {"grey", 0xCCCCCC}};
+constexpr NamedColour BACK_COLOURS[] = {{"black", 0x000000},   {"yellow", 0xFFFF00}, {"blue", 0x0000FF},
+                                        {"magenta", 0x800080}, {"white", 0xFFFFFF},  {"grey", 0x808080}};
+
+template <std::size_t N>
+bool FindColour(const NamedColour (&table)[N], std::string_view name, std::uint32_t& rgb) {
+  const std::string lower = Lower(name);
+  for (const NamedColour& colour : table) {
+    if (lower == colour.name) {
+      rgb = colour.rgb;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OutputFormatOf(const std::string& path, OutputFormat& format) {
+  const std::string lower = Lower(path);
+  const auto endsWith = [&lower](std::string_view tail) {
+    return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (endsWith(".rle"))
+    format = OutputFormat::Rle;
+  else if (endsWith(".cells"))
+    format = OutputFormat::Plaintext;
+  else if (endsWith(".lif"))
+    format = OutputFormat::Figure;
+  else if (endsWith(".png"))
+    format = OutputFormat::Png;
+  else
+    return false;
+  return true;
+}
+
+bool ParseColours(const std::string& text, PictureLook& look) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  PictureLook chosen = look;
+  if (!FindColour(CELL_COLOURS, std::string_view(text).substr(0, comma), chosen.fore) ||
+      !FindColour(BACK_COLOURS, std::string_view(text).substr(comma + 1), chosen.back)) {
+    return false;
+  }
+  look = chosen;
+  return true;
+}
+
+bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+                    const OutputSource& source, const PictureLook& look, std::string& why) {
+  std::string bytes;
+  bool made = true;
+  switch (format) {
+    case OutputFormat::Rle:
+      bytes = RleText(PlaneCells(cells), BOUNDED_RULE);
+      break;
+    case OutputFormat::Plaintext:
+      bytes =
+          PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
+      break;
+    case OutputFormat::Figure:
+      made = FigureText(cells, source, bytes, why);
+      break;
+    case OutputFormat::Png:
+      made = PictureBytes(cells, look, bytes, why);
+      break;
+  }
+  bool exists = false;
+  return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// quilby-run -o: the last generation written to a file whose format its
+// extension names. The file is written to a temporary name and then renamed
+// over FILE (tool_io.h).
+//
+// Positions. The RLE output is in the coordinates of a bounded plane of the
+// world's size, as Golly's rule "B3/S23:P510,446" lays it out: the top-left
+// cell of the world, (1, 446), is (-255, -223) there, x grows to the right
+// and y downward. A figure (.lif) carries its place in its header offsets;
+// plaintext carries none.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+
+enum class OutputFormat { Rle, Plaintext, Figure, Png };
+
+// The rule that the RLE output names: Life on a bounded plane of 510 × 446.
+constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
+
+// The format that the extension of path names (".rle", ".cells", ".lif",
+// ".png", in any case); false for any other name.
+bool OutputFormatOf(const std::string& path, OutputFormat& format);
+
+// How a picture looks: each cell a scale × scale square, in 0xRRGGBB colours.
+struct PictureLook {
+  int scale = 2;
+  std::uint32_t fore = 0xFFFFFF;
+  std::uint32_t back = 0x000000;
+};
+
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 8;
+
+// Reads "FORE,BACK" as names of the program's colours (the Colour dialog's
+// two groups: Black, Yellow, Cyan, Red, White, Grey for the cells and Black,
+// Yellow, Blue, Magenta, White, Grey for the background; any case) into look.
+bool ParseColours(const std::string& text, PictureLook& look);
+
+// What the output says about where the cells came from.
+struct OutputSource {
+  std::string stem;  // the input's name, for the description or the pattern name
+  std::uint32_t generation = 0;
+};
+
+// Writes cells (the live cells of one generation) to path in format. False
+// with why when the file cannot be written, or when a figure would break a
+// figure's limits (with the actual size).
+bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+                    const OutputSource& source, const PictureLook& look, std::string& why);
