@@ -227,6 +227,11 @@ HAB WinInitialize(USHORT) {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives as long as the process
   }
+  // A top-level window given its native window early (a dialog, to clear its
+  // name on X) would otherwise make native windows of its owner's children
+  // too; the window system's exposures of the frame would then go to them,
+  // past the frame that hands them to the layer.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   windowThread = std::this_thread::get_id();
   waker.store(new Waker);
   started.store(true);

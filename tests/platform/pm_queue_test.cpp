@@ -376,6 +376,12 @@ TEST_F(QueueTest, AnExposedPartOfTheFrameIsPaintedByTheWindowsInIt) {
   HWND frame = MakeFrame(&client);
   HWND status =
       WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 100, 20, client, HWND_TOP, 1, nullptr, nullptr);
+  // A dialog of the frame that has its native window early leaves the
+  // frame's windows without one: the frame's exposures reach them.
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+  ASSERT_NE(pm::Find(dialog)->widget->winId(), WId(0));
+  EXPECT_EQ(pm::Find(client)->widget->internalWinId(), WId(0));
+  WinDestroyWindow(dialog);
   PmDispatchPending();
   painted.clear();
   onMessage = RecordUpdateRectangles;
