@@ -15,6 +15,11 @@ figures="$E2E_TMP/figures"
 mkdir -p "$figures"
 printf 'Empty\n0 0\nBEGIN\n' >"$figures/empty.lif"
 
+# Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB,
+# which would read as growth; without it the resident memory shows what the
+# program keeps. Other builds ignore the setting.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
+
 # Resident memory of the program in kB.
 resident_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_APP/status"; }
 
