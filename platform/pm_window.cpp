@@ -72,9 +72,7 @@ QIcon MakeIcon(const ICONDEF& icon) {
   image.fill(Qt::transparent);
   for (int row = 0; row < 32; ++row) {
     PCSZ text = icon.rows[row];
-    LONG colour;
-    for (int col = 0; text && col < 32 && text[col]; ++col)
-      if (IconColour(text[col], &colour)) image.setPixel(col, row, 0xFF000000 | ColourRGB(colour));
+    for (int col = 0; text && col < 32 && text[col]; ++col) image.setPixel(col, row, PmIconPel(text[col]));
   }
   return QIcon(QPixmap::fromImage(image));
 }
@@ -273,6 +271,11 @@ MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace pm
 
 using namespace pm;
+
+ULONG PmIconPel(char c) {
+  LONG colour;
+  return IconColour(c, &colour) ? 0xFF000000 | ColourRGB(colour) : 0;
+}
 
 // ---------------------------------------------------------------- Classes and windows
 

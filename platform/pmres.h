@@ -78,6 +78,10 @@ struct ICONDEF {
   PCSZ rows[32];
 };
 
+// The colour of one character of an icon row as 0xAARRGGBB, the way the frame
+// shows it: 0, transparent, for '.' and any character that names no colour.
+ULONG PmIconPel(char c);
+
 // Everything the program defines.
 struct RESOURCES {
   const MENUDEF* menus;

@@ -374,6 +374,14 @@ constexpr LONG SPTR_WAIT = 3;
 
 // ---------------------------------------------------------------- Anchor block and queue
 
+// Chooses the display WinInitialize will open, from the environment, and is
+// called before it. A platform the user names (QT_QPA_PLATFORM) is taken as
+// it is; where a Wayland desktop also offers X11 (XWayland), X11 is chosen,
+// since the program places its own windows and Wayland refuses that. Answers
+// null when there is a display to open, else why there is none, such as
+// "DISPLAY is not set".
+PCSZ PmChooseDisplay();
+
 // Starts the window services for the calling thread, which becomes the window
 // thread; options are ignored. Answers the anchor block (0 if already started).
 HAB WinInitialize(USHORT options);

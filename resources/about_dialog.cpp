@@ -1,3 +1,4 @@
+#include "quilby_version.h"
 #include "resources/option_dialogs.h"
 
 // Five lines of text, each as wide as the box and centred in it, and OK.
@@ -11,7 +12,7 @@ constexpr ULONG LINE = WS_VISIBLE | SS_TEXT | DT_CENTER | WS_GROUP;
 constexpr DLGITEMDEF ITEMS[] = {
     // class      id         text                            x   y   cx   cy  style
     {WC_FRAME,   1,         nullptr,                        20, 20, 150, 120, FRAME},
-    {WC_STATIC,  DID_NONE,  "QUILBY 0.3",                    0, 90, 150,   8, LINE},
+    {WC_STATIC,  DID_NONE,  "QUILBY " QUILBY_VERSION,        0, 90, 150,   8, LINE},
     {WC_STATIC,  DID_NONE,  "An Implementation of",          0, 75, 150,   8, LINE},
     {WC_STATIC,  DID_NONE,  "Conway's Life Game for",        0, 60, 150,   8, LINE},
     {WC_STATIC,  DID_NONE,  "OS/2 Presentation Manager by",  0, 45, 150,   8, LINE},

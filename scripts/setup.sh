@@ -1,23 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing QUILBY
-# need, and only those that are missing. Needs root (or sudo) only when
-# something is missing.
+# Installs the Debian 12 packages QUILBY needs, and only those that are
+# missing:
+#   setup.sh build   what building and running the program and its tools need
+#   setup.sh test    that and what the tests, benchmarks and fuzz targets need
+#   setup.sh --check build|test   installs nothing; exit status 0 when all are there
+# Needs root (run it as root, or under sudo) only when something is missing.
 set -euo pipefail
 
-packages=(
-  # build
+build_packages=(
+  # the compiler and the build
   cmake ninja-build g++ pkgconf
-  # the tools: gzip input (zlib) and picture output (libpng)
-  zlib1g-dev libpng-dev
+  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
+  qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
+  # the tools' gzip input (zlib) and picture output (libpng); the icons (PNG)
+  # and the manual pages, made at build time
+  zlib1g-dev libpng-dev help2man
+)
+test_packages=(
   # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
   googletest libgtest-dev libgmock-dev libbenchmark-dev golly
   # the libFuzzer targets and their sanitizers
   clang-14 libclang-rt-14-dev
-  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
-  qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
+  # the installation's checks and the Debian package
+  desktop-file-utils appstream man-db file dpkg-dev
 )
+
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
+case ${1:-test} in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: setup.sh [--check] build|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,9 +51,12 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
+if $check; then
+  exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: these packages are missing: ${missing[*]}" >&2
-  echo "setup: run the command again with sudo to install them" >&2
+  echo "setup: run the command again as root, or with sudo in front, to install them" >&2
   exit 1
 fi
 echo "setup: installing ${missing[*]}"

@@ -2,15 +2,16 @@
 # Installs what is missing, then builds QUILBY and runs every test: the normal
 # build (the end-to-end tests under Xvfb included), the AddressSanitizer and
 # UBSan build, the ThreadSanitizer build for the tests that start threads, and
-# the fuzz targets for a bounded time.
+# the fuzz targets for a bounded time. JOBS caps the tests run at once
+# (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 source scripts/common.sh
 
 export QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1
 ensure_runtime_dir
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1
@@ -24,14 +25,14 @@ echo "== AddressSanitizer + UBSan build"
 build_preset asan
 # The long-use test (a hundred thousand dialogs, label "long") runs in the
 # normal build only: under the sanitizers it would take most of an hour.
-as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE long --timeout 900
+as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'install|long' --timeout 900
 
 echo "== ThreadSanitizer build"
 build_preset tsan
 as_user ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --timeout 900 --no-tests=ignore
 
 echo "== fuzz targets"
-build_preset fuzz --target fuzz_all
+build_preset fuzz -- --target fuzz_all
 seconds=${FUZZ_SECONDS:-20}
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do

@@ -25,6 +25,7 @@
 #include "engine/step.h"
 #include "engine/world.h"
 #include "figures/choice.h"
+#include "quilby_version.h"
 #include "tools/import/tool_io.h"
 #include "tools/run_input.h"
 #include "tools/run_output.h"
@@ -35,7 +36,7 @@ constexpr int EXIT_BAD = 1;
 constexpr int EXIT_OVERFLOW = 3;
 
 const char* const USAGE =
-    "usage: quilby-run [options] INPUT\n"
+    "Usage: quilby-run [options] INPUT\n"
     "Places the figure as Init with OK does, runs it and prints\n"
     "\"generation G cells C\" as the last line.\n"
     "INPUT is a QUILBY figure, or a pattern in RLE, plaintext, Life 1.05 or 1.06\n"

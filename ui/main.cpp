@@ -1,9 +1,12 @@
-// The main routine: start-up, the message loop and shut-down. The program
-// takes no arguments and reads no environment of its own.
+// The main routine: the command line and the start folder, start-up, the
+// message loop and shut-down.
 
 #include "ui/client.h"
+#include "ui/start.h"
 
-int main() {
+int main(int argc, char** argv) {
+  int status = 0;
+  if (!PrepareStart(argc, argv, status)) return status;
   InitDefaults();
   hab = WinInitialize(0);
   hmq = WinCreateMsgQueue(hab, 0);

@@ -1,11 +1,12 @@
 #include "ui/status.h"
 
+#include "quilby_version.h"
 #include "ui/client.h"
 #include "ui/message_box.h"
 
 namespace {
 
-constexpr char STATUS_TEMPLATE[] = "CELL :       TIME :       QUILBY 0.3";
+constexpr char STATUS_TEMPLATE[] = "CELL :       TIME :       QUILBY " QUILBY_VERSION;
 static_assert(sizeof STATUS_TEMPLATE - 1 == STATUS_LINE_LENGTH);
 
 // 0-based places of the two fields in the line.

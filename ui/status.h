@@ -4,7 +4,7 @@
 // generation, which reach it only through UM_SETINFO, and paints them into a
 // fixed 36-character line:
 //
-//   "CELL :       TIME :       QUILBY 0.3"
+//   "CELL :       TIME :       QUILBY 0.3"   (the version from quilby_version.h)
 //           ^ 8 count (5)       ^ 21 generation (5)
 //
 // Each field is left-aligned NumberText of width 5; the template's blanks stay

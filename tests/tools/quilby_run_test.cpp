@@ -299,7 +299,7 @@ TEST_F(QuilbyRun, HelpVersionAndTime) {
   for (const char* help : {"-h", "--help"}) {
     run = RunTool({help});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("usage: quilby-run"), std::string::npos);
+    EXPECT_NE(run.out.find("Usage: quilby-run"), std::string::npos);
   }
 
   run = RunTool({"--time", "--generations", "25", "figure.lif"});

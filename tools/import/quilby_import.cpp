@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "figures/user_folder.h"
+#include "quilby_version.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
@@ -22,12 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* VERSION = "quilby-import 0.3";
+constexpr const char* VERSION = "quilby-import " QUILBY_VERSION;
 
 const char* USAGE =
     "Usage: quilby-import [--force] IN [OUT.lif]\n"
-    "       quilby-import --in-place FILE.lif...\n"
-    "       quilby-import --check DIR\n"
+    "  or:  quilby-import [--force] IN --user-figures\n"
+    "  or:  quilby-import --in-place FILE.lif...\n"
+    "  or:  quilby-import --check DIR\n"
     "\n"
     "Turns a Life pattern in RLE, plaintext, Life 1.05 or Life 1.06 (told apart\n"
     "by their content, and unpacked first when gzip-compressed) into a QUILBY\n"
@@ -43,6 +46,9 @@ const char* USAGE =
     "  --check DIR   tell which .lif files of DIR are not QUILBY figures, which\n"
     "                of them can be converted, and why the others cannot; exits\n"
     "                with 1 when there are any\n"
+    "  --user-figures  write the figure into the user's figure folder,\n"
+    "                $XDG_DATA_HOME/quilby/figures (~/.local/share/quilby/figures),\n"
+    "                named after IN, and print its path\n"
     "  --force       replace OUT if it exists\n"
     "  -h, --help    show this help\n"
     "  --version     show the version\n"
@@ -133,6 +139,27 @@ int Import(const std::string& in, const std::string& out, bool force) {
     std::cerr << "quilby-import: note: the program lists only files named *.lif without blanks\n";
   }
   return 0;
+}
+
+// IN becomes a figure of the user's figure folder, named after IN with its
+// blanks made dashes, since the program lists no name with a blank.
+int ImportToUserFigures(const std::string& in, bool force) {
+  if (in == "-") {
+    Complain("standard input", "has no name to give the figure; give OUT.lif instead of --user-figures");
+    return 1;
+  }
+  std::string folder, warning, error;
+  if (!OpenUserFigures(folder, warning, error)) {
+    Complain("--user-figures", error);
+    return 1;
+  }
+  if (!warning.empty()) std::cerr << "quilby-import: " << warning << "\n";
+  std::string name = Stem(in);
+  std::replace(name.begin(), name.end(), ' ', '-');
+  const std::string out = (fs::path(folder) / (name + ".lif")).string();
+  const int status = Import(in, out, force);
+  if (status == 0) std::cout << out << "\n";
+  return status;
 }
 
 // What a file that is not a QUILBY figure would become: true with the figure
@@ -253,12 +280,14 @@ int Check(const std::string& folder) {
 int Run(int argc, char** argv) {
   enum Mode { ImportFile, InPlace, CheckFolder } mode = ImportFile;
   bool force = false;
+  bool userFigures = false;
   std::string folder;
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        {"force", no_argument, nullptr, 'f'},
                                        {"in-place", no_argument, nullptr, 'i'},
                                        {"check", required_argument, nullptr, 'c'},
+                                       {"user-figures", no_argument, nullptr, 'u'},
                                        {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
@@ -267,6 +296,7 @@ int Run(int argc, char** argv) {
       case 'V': std::cout << VERSION << "\n"; return 0;
       case 'f': force = true; break;
       case 'i': mode = InPlace; break;
+      case 'u': userFigures = true; break;
       case 'c':
         mode = CheckFolder;
         folder = optarg;
@@ -291,6 +321,10 @@ int Run(int argc, char** argv) {
       return status;
     }
     case ImportFile:
+      if (userFigures) {
+        if (operands.size() != 1) break;
+        return ImportToUserFigures(operands[0], force);
+      }
       if (operands.empty() || operands.size() > 2) break;
       return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);
   }
