@@ -3,11 +3,12 @@
 // main window (offscreen, every birth and death drawn through the client's
 // presentation space, the window thread dispatching meanwhile) and once with
 // nothing drawn, as quilby-run runs it. While the window runs, a second thread
-// posts a probe message to the client every 2 ms; the time from the post to
-// the moment the window thread takes the message from its queue is the
-// latency the user would feel. Two more runs hand every birth and death to an
-// output that only counts them, which separates the step's own cost of
-// drawing from the cost of setting the pels.
+// posts a probe message to the client 2 ms after the last one was taken (a
+// post from another thread while one of its kind waits would only update the
+// waiting one); the time from the post to the moment the window thread takes
+// the message from its queue is the latency the user would feel. Two more
+// runs hand every birth and death to an output that only counts them, which
+// separates the step's own cost of drawing from the cost of setting the pels.
 
 #include <benchmark/benchmark.h>
 
@@ -72,11 +73,14 @@ void StartWindowOnce() {
 std::vector<double> RunInWindow() {
   std::vector<double> latencies;
   std::atomic<bool> probing{true};
+  std::atomic<bool> probeWaits{false};
   std::thread poster([&] {
     while (probing.load()) {
-      const auto stamp = static_cast<std::uint64_t>(NowNs());
-      WinPostMsg(hwndClient, UM_PROBE, MPFROMLONG(static_cast<ULONG>(stamp)),
-                 MPFROMLONG(static_cast<ULONG>(stamp >> 32)));
+      if (!probeWaits.exchange(true)) {
+        const auto stamp = static_cast<std::uint64_t>(NowNs());
+        WinPostMsg(hwndClient, UM_PROBE, MPFROMLONG(static_cast<ULONG>(stamp)),
+                   MPFROMLONG(static_cast<ULONG>(stamp >> 32)));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -85,6 +89,7 @@ std::vector<double> RunInWindow() {
     if (qmsg.msg == UM_PROBE) {
       const std::uint64_t stamp = LONGFROMMP(qmsg.mp1) | std::uint64_t{LONGFROMMP(qmsg.mp2)} << 32;
       latencies.push_back(static_cast<double>(NowNs() - static_cast<std::int64_t>(stamp)) / 1000.0);
+      probeWaits.store(false);
       continue;
     }
     WinDispatchMsg(hab, &qmsg);

@@ -124,9 +124,11 @@ QRect ImageRect(const QImage& image, const RECTL& r) {
 }
 
 QTimer* refreshTimer = nullptr;
+ULONG refreshNumber = 1;
 
 // Shows the images that changed since the last refresh.
 void Refresh() {
+  ++refreshNumber;
   for (Window* w : LiveWindows()) {
     if (!w->surface || !w->widget) continue;
     bool changed;
@@ -179,6 +181,8 @@ void StartRefreshTimer() {
   QObject::connect(refreshTimer, &QTimer::timeout, Refresh);
   refreshTimer->start();
 }
+
+ULONG RefreshNumber() { return refreshNumber; }
 
 void StopRefreshTimer() {
   delete refreshTimer;

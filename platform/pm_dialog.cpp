@@ -183,8 +183,8 @@ namespace {
 
 std::vector<Window*> DialogItems(HWND dialog) {
   std::vector<Window*> items;
-  for (Window* w : LiveWindows())
-    if (w->parent == dialog && w->widget) items.push_back(w);
+  for (Window* w : ChildrenOf(dialog))
+    if (w->widget) items.push_back(w);
   return items;
 }
 
@@ -323,11 +323,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   const DLGTEMPLATEDEF* tmpl = OnWindowThread() ? FindTemplate(id) : nullptr;
   if (!tmpl) return NULLHANDLE;
   const DLGITEMDEF& frameDef = tmpl->items[0];
-  Window* d = NewWindow(Kind::Dialog);
+  Window* d = NewWindow(Kind::Dialog, parent);
   if (!d) return NULLHANDLE;
   HWND hwnd = d->hwnd;
   d->procedure = procedure;
-  d->parent = parent;
   d->owner = owner;
   d->id = frameDef.id;
   d->style = frameDef.style;
@@ -361,9 +360,12 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   QWidget* previousTab = nullptr;
   for (USHORT i = 1; i < tmpl->count; ++i) {
     const DLGITEMDEF& item = tmpl->items[i];
-    Window* c = NewWindow(KindOf(item));
-    if (!c) break;
-    c->parent = c->owner = hwnd;
+    Window* c = NewWindow(KindOf(item), hwnd);
+    if (!c) {  // the table is full: a dialog without all its items cannot work
+      WinDestroyWindow(hwnd);
+      return NULLHANDLE;
+    }
+    c->owner = hwnd;
     c->id = item.id;
     c->style = item.style;
     c->text = item.text ? item.text : "";

@@ -13,6 +13,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
@@ -66,11 +67,45 @@ Window* FrameScrollBar(HWND client, USHORT id) {
 
 // ---------------------------------------------------------------- Frame and client
 
-class FrameWidget : public QWidget {
+// The window system shows part of a top-level window again. Qt only puts
+// its kept pels back on the screen; the layer's own windows in that part get
+// WM_PAINT as well, as the system's windows do.
+class ExposeFilter : public QObject {
  public:
-  explicit FrameWidget(HWND hwnd) : hwnd_(hwnd) { setFocusPolicy(Qt::StrongFocus); }
+  explicit ExposeFilter(QWidget* top) : top_(top) {}
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      // The region is what was exposed; Qt keeps it for its widget window
+      // and would have a widget read its paint event instead, which a kept
+      // backing store never gets.
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      Exposed(*top_, static_cast<QExposeEvent*>(e)->region());
+      QT_WARNING_POP
+    }
+    return false;
+  }
+
+ private:
+  QWidget* top_;
+};
+
+class FrameWidget : public QWidget {
+ public:
+  explicit FrameWidget(HWND hwnd) : hwnd_(hwnd), expose_(this) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  // The native window exists from the first show on.
+  void showEvent(QShowEvent* e) override {
+    if (QWindow* window = windowHandle(); window && window != watched_) {
+      window->installEventFilter(&expose_);
+      watched_ = window;
+    }
+    QWidget::showEvent(e);
+  }
+
   // The window manager's close is the system command SC_CLOSE.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -130,6 +165,8 @@ class FrameWidget : public QWidget {
   }
 
   HWND hwnd_;
+  ExposeFilter expose_;
+  QWindow* watched_ = nullptr;
   bool altAlone_ = false;
   bool framed_ = false;
 };
@@ -195,6 +232,13 @@ class DialogWidget : public QDialog {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     WinSendMsg(hwnd_, WM_CLOSE, nullptr, nullptr);
+  }
+
+  // What such a dialog covered is shown again from the saved pels, without
+  // WM_PAINT for the windows under it.
+  void hideEvent(QHideEvent* e) override {
+    if (Window* w = Find(hwnd_); w && (w->style & WS_SAVEBITS)) RestoreSavedBits(frameGeometry());
+    QDialog::hideEvent(e);
   }
 
   // Enter presses the push button that has the focus, else the default one.

@@ -1,11 +1,14 @@
 #pragma once
 // The layer's own records, shared by its source files and by nothing else.
 //
-// A window is a record in one table, found by handle; the handle is the
-// record's index plus FIRST_HWND, and records are never reused, so a stale
-// handle stays harmless. Only the window thread touches the table; the one
-// thing other threads ask of it, whether a handle is alive (WinPostMsg), is an
-// atomic flag of its own.
+// A window is a record in one table, found by handle. The handle carries the
+// record's slot in its low 16 bits and the slot's generation in its high 16
+// bits; a slot is reused only with the next generation, so a stale handle
+// names nothing and stays harmless. Only the window thread touches the table;
+// the one thing other threads ask of it, whether a handle is alive
+// (WinPostMsg), is an atomic copy of each slot's live handle. The live records
+// are also chained in creation order, so every scan costs the windows alive
+// now, not every window ever made.
 //
 // A window of a registered class keeps its pels in a Surface: one image and
 // one lock. Presentation spaces (pmgpi.h) draw into the image under that lock
@@ -94,20 +97,34 @@ struct Window {
   SHORT sbPos = 0, sbFirst = 0, sbLast = 0;
 
   ULONG refreshes = 0;
+  // The screen refresh in which the window last got WM_PAINT from the loop.
+  ULONG paintedInRefresh = 0;
+
+  // The chain of live records in creation order, and that of the children of
+  // a window that has a record (the table's own).
+  Window* older = nullptr;
+  Window* newer = nullptr;
+  Window* firstChild = nullptr;
+  Window* lastChild = nullptr;
+  Window* previousSibling = nullptr;
+  Window* nextSibling = nullptr;
 };
 
-constexpr HWND FIRST_HWND = 0x100;
+// The slots of the table; a slot is reused for a new window only with the
+// next generation of its handles.
 constexpr size_t MAX_WINDOWS = 65536;
 
 // The record of hwnd, or null when it names no live window.
 Window* Find(HWND hwnd);
-// A new record with its handle set; null when the table is full.
-Window* NewWindow(Kind kind);
+// A new record with its handle and parent set; null when the table is full.
+Window* NewWindow(Kind kind, HWND parent);
 // Drops the record of a destroyed window; its handle names nothing from now.
 void ForgetWindow(HWND hwnd);
 bool OnWindowThread();
 // Every live record, in creation order.
 std::vector<Window*> LiveWindows();
+// The children of hwnd, in creation order.
+std::vector<Window*> ChildrenOf(HWND hwnd);
 const RESOURCES* Resources();
 
 // Sends the window its WM_SIZE if its widget's size differs from the last
@@ -117,6 +134,14 @@ void SyncSize(Window& w);
 // The Qt geometry of a place given from the bottom left of the parent.
 QRect QtRect(const Window& w);
 void Invalidate(Window& w, const RECTL* rect);
+// The window system shows region (in top's coordinates) of a top-level widget
+// again, after it was covered, minimised or never shown: every window of the
+// layer's own classes in it gets WM_PAINT for its part, except where a dialog
+// with WS_SAVEBITS has just been taken away, whose place is shown from the
+// windows' images as they were saved.
+void Exposed(QWidget& top, const QRegion& region);
+// A dialog with WS_SAVEBITS has been hidden from place (screen coordinates).
+void RestoreSavedBits(const QRect& place);
 // Activates the top-level window of hwnd again (after a modal box).
 void ActivateTopLevel(HWND hwnd);
 // Keeps a top-level widget whole on its screen's available area, the window
@@ -186,6 +211,9 @@ void ResizeSurface(Surface& surface, int cx, int cy);
 void PaintSurface(Window& w, QWidget& widget);  // draws the image onto the widget
 void StartRefreshTimer();
 void StopRefreshTimer();
+// Counts the screen refreshes: the loop gives a window at most one WM_PAINT
+// per refresh.
+ULONG RefreshNumber();
 // Gives up every presentation space on surface (lentOnly: only those that
 // WinBeginPaint lent).
 void ReleaseSpacesOf(const Surface* surface, bool lentOnly = false);

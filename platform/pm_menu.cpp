@@ -40,8 +40,9 @@ QString QtMenuText(PCSZ text) {
 }
 
 HWND CreateMenuBar(Window& frame, const MENUDEF& menu) {
-  Window* bar = NewWindow(Kind::MenuBar);
-  bar->parent = bar->owner = frame.hwnd;
+  Window* bar = NewWindow(Kind::MenuBar, frame.hwnd);
+  if (!bar) return NULLHANDLE;
+  bar->owner = frame.hwnd;
   bar->id = FID_MENU;
   auto* qbar = new QMenuBar(frame.widget);
   bar->widget = qbar;
@@ -51,8 +52,11 @@ HWND CreateMenuBar(Window& frame, const MENUDEF& menu) {
     const MENUITEMDEF& def = menu.items[i];
     bar = Find(barHwnd);
     if (def.level == 0 && (def.style & MIS_SUBMENU)) {
-      submenu = NewWindow(Kind::Submenu);
-      submenu->parent = barHwnd;
+      submenu = NewWindow(Kind::Submenu, barHwnd);
+      if (!submenu) {
+        WinDestroyWindow(barHwnd);
+        return NULLHANDLE;
+      }
       submenu->owner = frame.hwnd;
       submenu->id = def.id;
       submenu->menu = new QMenu(QtMenuText(def.text), qbar);

@@ -4,8 +4,19 @@
 // Posted messages wait in one queue under one mutex; posting from another
 // thread adds to it and, when it was empty, wakes the window thread with a Qt
 // event, so no thread ever waits for the window thread. The window thread
-// takes messages in posting order, and generates WM_PAINT only when nothing
-// is posted.
+// takes messages in posting order, and generates WM_PAINT when nothing is
+// posted.
+//
+// Another thread (the compute thread) may post far faster than the window
+// thread can answer. So a message it posts for a window while one of the same
+// kind from another thread still waits for that window is not queued again:
+// the waiting entry takes the new parameters, and the window sees the newest
+// values when it gets there. Such entries are few (one per window and kind),
+// whatever the rate, so the window thread's own posts (input, commands, close
+// requests) are each kept and wait behind no more than those few. And a
+// window that needs painting is painted before the next such entry is taken,
+// at most once per screen refresh: a status line kept busy by a fast thread
+// still moves on the screen, without being drawn once per post.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -13,6 +24,7 @@
 
 #include <deque>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/pm_internal.h"
 
@@ -26,13 +38,37 @@ constexpr HMQ THE_HMQ = 1;
 
 std::atomic<bool> started{false};
 std::thread::id windowThread;
-std::vector<std::unique_ptr<Window>> table;
-std::array<std::atomic<bool>, MAX_WINDOWS> alive{};
 const RESOURCES* resources = nullptr;
 
+// The table: a record per slot, the generation of each slot's handles, and
+// the handle now alive in each slot (0 when free) for other threads to check.
+// Freed slots are reused oldest first, and only once enough of them are free,
+// so that a slot comes round again rarely and its 16-bit generation lasts.
+std::vector<std::unique_ptr<Window>> table;
+std::vector<USHORT> generations;
+std::array<std::atomic<HWND>, MAX_WINDOWS> liveHandles{};
+std::deque<size_t> freeSlots;
+constexpr size_t REUSE_WHEN_FREE = 256;
+Window* oldestLive = nullptr;
+Window* newestLive = nullptr;
+
+size_t SlotOf(HWND hwnd) { return hwnd & 0xFFFF; }
+HWND HandleOf(size_t slot, USHORT generation) { return HWND(ULONG(generation) << 16 | ULONG(slot)); }
+
+struct Posted {
+  QMSG msg;
+  bool merging;  // posted from another thread: later posts of its kind merge into it
+};
+
 std::mutex queueLock;
-std::deque<QMSG> queue;  // under queueLock
+std::deque<Posted> queue;  // under queueLock
+// The entries that later posts merge into, by window and message, as their
+// number in posting order; queue.front() has number taken.
+std::unordered_map<std::uint64_t, std::uint64_t> merging;  // under queueLock
+std::uint64_t taken = 0;                                   // under queueLock
 constexpr size_t MAX_QUEUED = 1 << 20;
+
+std::uint64_t KindOf(HWND hwnd, USHORT msg) { return std::uint64_t{hwnd} << 16 | msg; }
 
 // Receives the wake-up events; there is nothing to do with them, the loop
 // looks at the queue once processEvents returns.
@@ -42,28 +78,49 @@ class Waker : public QObject {
 };
 std::atomic<Waker*> waker{nullptr};
 
-bool TakePosted(QMSG* msg, bool leaveQuit) {
+void ClearQueue() {
+  std::lock_guard guard(queueLock);
+  taken += queue.size();
+  queue.clear();
+  merging.clear();
+}
+
+// The next posted message, unless the queue is empty, WM_QUIT is next and
+// leaveQuit is set, or a window waits to be painted (due) and the next one is
+// a merging entry of another thread.
+bool TakePosted(QMSG* msg, bool leaveQuit, bool paintDue) {
   std::lock_guard guard(queueLock);
   if (queue.empty()) return false;
-  if (leaveQuit && queue.front().msg == WM_QUIT) return false;
-  *msg = queue.front();
+  const Posted& next = queue.front();
+  if (leaveQuit && next.msg.msg == WM_QUIT) return false;
+  if (paintDue && next.merging) return false;
+  *msg = next.msg;
+  if (next.merging) merging.erase(KindOf(next.msg.hwnd, next.msg.msg));
   queue.pop_front();
+  ++taken;
   return true;
 }
 
 // The first visible window that is invalid, in creation order, so that a
-// parent paints before its children.
-Window* FirstInvalid() {
-  for (auto& w : table)
-    if (w && w->invalid && w->widget && w->widget->isVisible()) return w.get();
+// parent paints before its children; with throttled, only one that has had
+// no WM_PAINT from the loop in this screen refresh.
+Window* FirstInvalid(bool throttled) {
+  const ULONG refresh = RefreshNumber();
+  for (Window* w = oldestLive; w; w = w->newer)
+    if (w->invalid && w->widget && w->widget->isVisible() && !(throttled && w->paintedInRefresh == refresh))
+      return w;
   return nullptr;
 }
 
-// Parents come before their children in the table, and destroying a parent
-// destroys its children; a procedure may still make windows meanwhile.
+QMSG PaintMessage(Window& w) {
+  w.paintedInRefresh = RefreshNumber();
+  return QMSG{w.hwnd, WM_PAINT, nullptr, nullptr, 0, {0, 0}};
+}
+
+// Destroying a window destroys its children, and a procedure may still make
+// windows meanwhile: the oldest live window goes until none is left.
 void DestroyAll() {
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i]) WinDestroyWindow(HWND(FIRST_HWND + i));
+  while (oldestLive) WinDestroyWindow(oldestLive->hwnd);
 }
 
 }  // namespace
@@ -71,33 +128,71 @@ void DestroyAll() {
 // ---------------------------------------------------------------- The table
 
 Window* Find(HWND hwnd) {
-  if (hwnd < FIRST_HWND || hwnd - FIRST_HWND >= table.size() || !OnWindowThread()) return nullptr;
-  Window* w = table[hwnd - FIRST_HWND].get();
+  const size_t slot = SlotOf(hwnd);
+  if (slot >= table.size() || !OnWindowThread()) return nullptr;
+  Window* w = table[slot].get();
+  return w && w->hwnd == hwnd ? w : nullptr;
+}
+
+Window* NewWindow(Kind kind, HWND parent) {
+  size_t slot;
+  if (freeSlots.size() >= REUSE_WHEN_FREE || (table.size() >= MAX_WINDOWS && !freeSlots.empty())) {
+    slot = freeSlots.front();
+    freeSlots.pop_front();
+  } else if (table.size() < MAX_WINDOWS) {
+    slot = table.size();
+    table.emplace_back();
+    generations.push_back(0);
+  } else {
+    return nullptr;
+  }
+  // Generation 0 is never used, so no handle is below 0x10000.
+  generations[slot] = USHORT(generations[slot] == 0xFFFF ? 1 : generations[slot] + 1);
+  table[slot] = std::make_unique<Window>();
+  Window* w = table[slot].get();
+  w->kind = kind;
+  w->hwnd = HandleOf(slot, generations[slot]);
+  w->parent = parent;
+  w->older = newestLive;
+  (newestLive ? newestLive->newer : oldestLive) = w;
+  newestLive = w;
+  if (Window* p = Find(parent)) {
+    w->previousSibling = p->lastChild;
+    (p->lastChild ? p->lastChild->nextSibling : p->firstChild) = w;
+    p->lastChild = w;
+  }
+  liveHandles[slot].store(w->hwnd);
   return w;
 }
 
-Window* NewWindow(Kind kind) {
-  if (table.size() >= MAX_WINDOWS) return nullptr;
-  auto w = std::make_unique<Window>();
-  w->kind = kind;
-  w->hwnd = HWND(FIRST_HWND + table.size());
-  alive[table.size()].store(true);
-  table.push_back(std::move(w));
-  return table.back().get();
-}
-
 void ForgetWindow(HWND hwnd) {
-  alive[hwnd - FIRST_HWND].store(false);
-  table[hwnd - FIRST_HWND].reset();
+  Window* w = Find(hwnd);
+  if (!w) return;
+  (w->older ? w->older->newer : oldestLive) = w->newer;
+  (w->newer ? w->newer->older : newestLive) = w->older;
+  if (Window* p = Find(w->parent)) {
+    (w->previousSibling ? w->previousSibling->nextSibling : p->firstChild) = w->nextSibling;
+    (w->nextSibling ? w->nextSibling->previousSibling : p->lastChild) = w->previousSibling;
+  }
+  const size_t slot = SlotOf(hwnd);
+  liveHandles[slot].store(NULLHANDLE);
+  table[slot].reset();
+  freeSlots.push_back(slot);
 }
 
 bool OnWindowThread() { return started.load() && std::this_thread::get_id() == windowThread; }
 
 std::vector<Window*> LiveWindows() {
   std::vector<Window*> all;
-  for (auto& w : table)
-    if (w) all.push_back(w.get());
+  for (Window* w = oldestLive; w; w = w->newer) all.push_back(w);
   return all;
+}
+
+std::vector<Window*> ChildrenOf(HWND hwnd) {
+  std::vector<Window*> children;
+  if (Window* p = Find(hwnd))
+    for (Window* w = p->firstChild; w; w = w->nextSibling) children.push_back(w);
+  return children;
 }
 
 const RESOURCES* Resources() { return resources; }
@@ -106,11 +201,14 @@ const RESOURCES* Resources() { return resources; }
 
 bool NextMessage(QMSG* msg, bool wait) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (TakePosted(msg, false)) return true;
-  if (Window* w = FirstInvalid()) {
-    *msg = QMSG{w->hwnd, WM_PAINT, nullptr, nullptr, 0, {0, 0}};
+  Window* due = FirstInvalid(true);
+  if (TakePosted(msg, false, due != nullptr)) return true;
+  if (due) {
+    *msg = PaintMessage(*due);
     return true;
   }
+  // A window painted in this refresh and invalid again waits for the next
+  // one: the refresh timer wakes this wait.
   if (wait) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return false;
 }
@@ -129,6 +227,11 @@ HAB WinInitialize(USHORT) {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);  // lives as long as the process
   }
+  // A top-level window given its native window early (a dialog, to clear its
+  // name on X) would otherwise make native windows of its owner's children
+  // too; the window system's exposures of the frame would then go to them,
+  // past the frame that hands them to the layer.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   windowThread = std::this_thread::get_id();
   waker.store(new Waker);
   started.store(true);
@@ -141,9 +244,9 @@ BOOL WinTerminate(HAB hab) {
   DestroyAll();
   StopRefreshTimer();
   Waker* oldWaker;
+  ClearQueue();
   {
     std::lock_guard guard(queueLock);
-    queue.clear();
     started.store(false);
     oldWaker = waker.exchange(nullptr);
   }
@@ -159,8 +262,7 @@ HMQ WinCreateMsgQueue(HAB hab, SHORT) { return hab == THE_HAB && OnWindowThread(
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   if (hmq != THE_HMQ || !OnWindowThread()) return FALSE;
   DestroyAll();
-  std::lock_guard guard(queueLock);
-  queue.clear();
+  ClearQueue();
   return TRUE;
 }
 
@@ -189,14 +291,23 @@ MRESULT WinDispatchMsg(HAB, PQMSG msg) {
 
 BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (!started.load()) return FALSE;
-  if (hwnd != NULLHANDLE && (hwnd < FIRST_HWND || hwnd - FIRST_HWND >= MAX_WINDOWS || !alive[hwnd - FIRST_HWND].load()))
-    return FALSE;
+  if (hwnd != NULLHANDLE && liveHandles[SlotOf(hwnd)].load() != hwnd) return FALSE;
+  const bool fromOtherThread = !OnWindowThread();
+  const std::uint64_t kind = KindOf(hwnd, msg);
   // The wake-up goes out under the queue's lock, so that WinTerminate cannot
   // delete its receiver in between.
   std::lock_guard guard(queueLock);
+  if (fromOtherThread)
+    if (auto waiting = merging.find(kind); waiting != merging.end()) {
+      QMSG& entry = queue[waiting->second - taken].msg;
+      entry.mp1 = mp1;
+      entry.mp2 = mp2;
+      return TRUE;
+    }
   if (queue.size() >= MAX_QUEUED) return FALSE;
-  bool wasEmpty = queue.empty();
-  queue.push_back(QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}});
+  const bool wasEmpty = queue.empty();
+  queue.push_back(Posted{QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}}, fromOtherThread});
+  if (fromOtherThread) merging[kind] = taken + queue.size() - 1;
   if (wasEmpty)
     if (Waker* target = waker.load()) QCoreApplication::postEvent(target, new QEvent(QEvent::User));
   return TRUE;
@@ -251,10 +362,11 @@ ULONG PmDispatchPending() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QMSG msg;
-    if (TakePosted(&msg, true)) {
+    Window* due = FirstInvalid(false);
+    if (TakePosted(&msg, true, due != nullptr)) {
       WinDispatchMsg(THE_HAB, &msg);
-    } else if (Window* w = FirstInvalid()) {
-      msg = QMSG{w->hwnd, WM_PAINT, nullptr, nullptr, 0, {0, 0}};
+    } else if (due) {
+      msg = PaintMessage(*due);
       WinDispatchMsg(THE_HAB, &msg);
     } else {
       break;

@@ -5,11 +5,13 @@
 // parent; Qt counts from the top left, so a child is placed again whenever its
 // parent's height changes, and it stays where it was from the bottom.
 
+#include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenuBar>
@@ -17,6 +19,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -89,8 +92,9 @@ const MENUDEF* FindMenu(USHORT id) {
 }
 
 Window* NewScrollBar(Window& frame, USHORT id, Qt::Orientation orientation) {
-  Window* bar = NewWindow(Kind::ScrollBar);
-  bar->parent = bar->owner = frame.hwnd;
+  Window* bar = NewWindow(Kind::ScrollBar, frame.hwnd);
+  if (!bar) return nullptr;
+  bar->owner = frame.hwnd;
   bar->id = id;
   bar->style = WS_VISIBLE | (orientation == Qt::Vertical ? SBS_VERT : SBS_HORZ);
   bar->widget = MakeScrollBarWidget(bar->hwnd, orientation, frame.widget);
@@ -98,12 +102,11 @@ Window* NewScrollBar(Window& frame, USHORT id, Qt::Orientation orientation) {
 }
 
 Window* NewClassWindow(const WindowClass& cls, HWND parent, QWidget* parentWidget) {
-  Window* w = NewWindow(Kind::Client);
+  Window* w = NewWindow(Kind::Client, parent);
   if (!w) return nullptr;
   w->procedure = cls.procedure;
   w->classStyle = cls.style;
   w->words.assign(cls.words, 0);
-  w->parent = parent;
   w->surface = NewSurface();
   w->widget = MakeClientWidget(w->hwnd, parentWidget);
   w->invalid = true;
@@ -129,8 +132,9 @@ void SyncSize(Window& w) {
   // children are placed from the bottom left again.
   HWND hwnd = w.hwnd;
   std::vector<HWND> children;
-  for (Window* child : LiveWindows())
-    if (w.kind == Kind::Client && child->parent == hwnd && child->kind == Kind::Client) children.push_back(child->hwnd);
+  if (w.kind == Kind::Client)
+    for (Window* child : ChildrenOf(hwnd))
+      if (child->kind == Kind::Client) children.push_back(child->hwnd);
   for (HWND child : children)
     if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
@@ -158,6 +162,47 @@ void Invalidate(Window& w, const RECTL* rect) {
     w.invalidRect.yTop = std::max(w.invalidRect.yTop, r.yTop);
   }
   w.invalid = true;
+}
+
+namespace {
+
+// Where hidden WS_SAVEBITS dialogs were, on the screen, until the exposures
+// their going causes have come in (they follow the hide within a round trip
+// to the window system; what is not claimed by then is forgotten).
+QRegion savedBits;
+std::chrono::steady_clock::time_point savedBitsUntil;
+constexpr auto SAVED_BITS_CLAIM = std::chrono::seconds(1);
+
+}  // namespace
+
+void RestoreSavedBits(const QRect& place) {
+  if (std::chrono::steady_clock::now() > savedBitsUntil) savedBits = QRegion();
+  savedBits += place;
+  savedBitsUntil = std::chrono::steady_clock::now() + SAVED_BITS_CLAIM;
+}
+
+void Exposed(QWidget& top, const QRegion& region) {
+  QRegion toPaint = region;
+  if (!savedBits.isEmpty()) {
+    if (std::chrono::steady_clock::now() > savedBitsUntil) {
+      savedBits = QRegion();
+    } else {
+      const QPoint origin = top.mapToGlobal(QPoint(0, 0));
+      const QRegion restored = savedBits.translated(-origin).intersected(region);
+      toPaint -= restored;
+      savedBits -= restored.translated(origin);
+    }
+  }
+  for (Window* w : LiveWindows()) {
+    if (!w->surface || !w->widget || w->widget->window() != &top || !w->widget->isVisible()) continue;
+    const QRect place(w->widget->mapTo(&top, QPoint(0, 0)), w->widget->size());
+    const QRegion part = toPaint.intersected(place);
+    if (part.isEmpty()) continue;
+    const QRect r = part.boundingRect().translated(-place.topLeft());
+    const LONG height = w->widget->height();
+    const RECTL rect{r.left(), height - r.bottom() - 1, r.right() + 1, height - r.top()};
+    Invalidate(*w, &rect);
+  }
 }
 
 void ActivateTopLevel(HWND hwnd) {
@@ -245,41 +290,59 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, PULONG createFlags, PCSZ clientC
   if (client) *client = NULLHANDLE;
   if (!OnWindowThread() || !clientClass || !classes.count(clientClass)) return NULLHANDLE;
   ULONG flags = createFlags ? *createFlags : 0;
-  Window* frame = NewWindow(Kind::Frame);
+  Window* frame = NewWindow(Kind::Frame, HWND_DESKTOP);
   if (!frame) return NULLHANDLE;
   frame->style = frameStyle;
-  frame->parent = HWND_DESKTOP;
   frame->text = title ? title : "";
   frame->widget = MakeFrameWidget(frame->hwnd);
   ShowTitle(*frame);
 
+  // A part that cannot be made (the table is full) takes the whole frame
+  // with it: a frame without its menu or client would only half work.
+  const HWND hwndFrame = frame->hwnd;
+  auto fail = [hwndFrame] {
+    WinDestroyWindow(hwndFrame);
+    return NULLHANDLE;
+  };
   auto* layout = new QGridLayout(frame->widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (flags & FCF_MENU)
     if (const MENUDEF* menu = FindMenu(id)) {
-      HWND bar = CreateMenuBar(*frame, *menu);
-      layout->setMenuBar(Find(bar)->widget);
+      Window* bar = Find(CreateMenuBar(*frame, *menu));
+      if (!bar) return fail();
+      layout->setMenuBar(bar->widget);
     }
   if (flags & FCF_ACCELTABLE) frame->accelerators = FindAccelerators(id);
   if (flags & FCF_ICON)
     if (const ICONDEF* icon = FindIcon(id)) frame->widget->setWindowIcon(MakeIcon(*icon));
-  if (flags & FCF_VERTSCROLL) layout->addWidget(NewScrollBar(*frame, FID_VERTSCROLL, Qt::Vertical)->widget, 0, 1);
-  if (flags & FCF_HORZSCROLL) layout->addWidget(NewScrollBar(*frame, FID_HORZSCROLL, Qt::Horizontal)->widget, 1, 0);
+  const struct {
+    ULONG flag;
+    USHORT id;
+    Qt::Orientation orientation;
+    int row, column;
+  } bars[] = {{FCF_VERTSCROLL, FID_VERTSCROLL, Qt::Vertical, 0, 1},
+              {FCF_HORZSCROLL, FID_HORZSCROLL, Qt::Horizontal, 1, 0}};
+  for (const auto& b : bars) {
+    if (!(flags & b.flag)) continue;
+    Window* bar = NewScrollBar(*frame, b.id, b.orientation);
+    if (!bar) return fail();
+    layout->addWidget(bar->widget, b.row, b.column);
+  }
 
-  Window* w = NewClassWindow(classes[clientClass], frame->hwnd, frame->widget);
-  w->owner = frame->hwnd;
+  Window* w = NewClassWindow(classes[clientClass], hwndFrame, frame->widget);
+  if (!w) return fail();
+  w->owner = hwndFrame;
   w->id = FID_CLIENT;
   w->style = WS_VISIBLE;
   layout->addWidget(w->widget, 0, 0);
   frame->client = w->hwnd;
   frame->showWhenSized = (frameStyle & WS_VISIBLE) != 0;
-  if (client) *client = w->hwnd;
-  HWND hwndClient = w->hwnd, hwndFrame = frame->hwnd;
+  const HWND hwndClient = w->hwnd;
+  if (client) *client = hwndClient;
   if (WinSendMsg(hwndClient, WM_CREATE, nullptr, nullptr)) {
-    WinDestroyWindow(hwndFrame);
     if (client) *client = NULLHANDLE;
-    return NULLHANDLE;
+    return fail();
   }
   if ((w = Find(hwndClient))) w->created = true;
   return hwndFrame;
@@ -313,11 +376,9 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
-  std::vector<HWND> children;
-  for (Window* child : LiveWindows())
-    if (child->parent == hwnd) children.push_back(child->hwnd);
-  for (HWND child : children) WinDestroyWindow(child);
-  if (!(w = Find(hwnd))) return TRUE;
+  // Children first, those that procedures make meanwhile included.
+  while ((w = Find(hwnd)) && w->firstChild) WinDestroyWindow(w->firstChild->hwnd);
+  if (!w) return TRUE;
   if (w->surface) ReleaseSpacesOf(w->surface.get());
   delete w->widget;
   ForgetWindow(hwnd);
@@ -369,8 +430,8 @@ HWND WinQueryWindow(HWND hwnd, SHORT code, BOOL) {
 
 HWND WinWindowFromID(HWND parent, USHORT id) {
   if (!Find(parent)) return NULLHANDLE;
-  for (Window* w : LiveWindows())
-    if (w->parent == parent && w->id == id) return w->hwnd;
+  for (Window* w : ChildrenOf(parent))
+    if (w->id == id) return w->hwnd;
   return NULLHANDLE;
 }
 
@@ -417,8 +478,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren) {
   if (!w) return FALSE;
   Invalidate(*w, rect);
   if (includeChildren)
-    for (Window* child : LiveWindows())
-      if (child->parent == hwnd) WinInvalidateRect(child->hwnd, nullptr, TRUE);
+    for (Window* child : ChildrenOf(hwnd)) WinInvalidateRect(child->hwnd, nullptr, TRUE);
   return TRUE;
 }
 
@@ -449,5 +509,20 @@ BOOL WinSetPointer(HWND desktop, HPOINTER pointer) {
     return FALSE;
   }
   currentPointer = pointer;
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- Test seams
+
+BOOL PmExposeWindow(HWND hwnd, const RECTL* rect) {
+  Window* w = Find(hwnd);
+  QWindow* window = w && w->widget && w->widget->isWindow() ? w->widget->windowHandle() : nullptr;
+  if (!window || !window->isExposed()) return FALSE;
+  const int height = w->widget->height();
+  const QRect r = rect ? QRect(QPoint(rect->xLeft, height - rect->yTop),
+                               QPoint(rect->xRight - 1, height - 1 - rect->yBottom))
+                       : w->widget->rect();
+  QExposeEvent expose{QRegion(r)};
+  QCoreApplication::sendEvent(window, &expose);
   return TRUE;
 }

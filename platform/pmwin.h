@@ -5,7 +5,9 @@
 //
 // Handles are small integers into the layer's own tables; 0 (NULLHANDLE) is
 // never a valid one, and a call given a handle that names nothing does nothing
-// and answers FALSE or 0. Every call belongs to the window thread (the thread
+// and answers FALSE or 0. A window's handle is never given to another window
+// while anyone could still hold it: a destroyed window's handle names nothing
+// from then on. Every call belongs to the window thread (the thread
 // that called WinInitialize) except WinPostMsg, WinReleasePS and the drawing
 // calls of pmgpi.h (GpiCreatePS aside), which any thread may make. A
 // window-thread call made from another thread does nothing and answers FALSE
@@ -247,7 +249,8 @@ constexpr USHORT WM_SIZE = 0x0007;
 constexpr USHORT WM_COMMAND = 0x0020;
 // As WM_COMMAND, for system commands (SC_CLOSE); goes to the frame.
 constexpr USHORT WM_SYSCOMMAND = 0x0021;
-// Generated when the window has an invalid region and nothing else waits.
+// Generated when the window has an invalid region and nothing else waits (see
+// WinGetMsg); at most once per screen refresh for each window.
 constexpr USHORT WM_PAINT = 0x0023;
 // Asks a frame's client whether the frame should erase it (TRUE). This layer
 // never sends it: every window's image keeps its pels, and WM_PAINT paints
@@ -395,8 +398,11 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 
 // Waits for the next message and fills *msg. Posted messages come first, in
 // the order they were posted; then WM_PAINT for a window with an invalid
-// region; user input is turned into messages meanwhile. Answers FALSE when
-// the message is WM_QUIT, TRUE otherwise. The filter arguments are ignored.
+// region; user input is turned into messages meanwhile. A window gets at most
+// one WM_PAINT per screen refresh, and a WM_PAINT due goes ahead of a message
+// that another thread posted (see WinPostMsg), so that a window kept busy by
+// such posts is still painted. Answers FALSE when the message is WM_QUIT,
+// TRUE otherwise. The filter arguments are ignored.
 BOOL WinGetMsg(HAB hab, PQMSG msg, HWND filter, USHORT first, USHORT last);
 
 // Calls the procedure of msg->hwnd with the message; answers its result.
@@ -404,7 +410,14 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG msg);
 
 // Puts a message at the end of the queue and returns at once, from any
 // thread; never waits for the window thread. hwnd 0 posts a message for no
-// window (WM_QUIT). FALSE if hwnd names no window.
+// window (WM_QUIT). A message posted from another thread than the window
+// thread, while one for the same window and of the same kind posted from such
+// a thread still waits, is not queued again: the waiting one takes the new
+// mp1 and mp2, so the window gets the newest values and a fast thread cannot
+// fill the queue. The window thread's own posts are each queued. FALSE if
+// hwnd names no window or the queue has no room (more than a million
+// messages wait); a message answered TRUE for is delivered unless its window
+// is destroyed first.
 BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 // Calls the window's procedure at once and answers its result.
@@ -571,7 +584,8 @@ BOOL WinSetPointer(HWND desktop, HPOINTER pointer);
 
 // Dispatches every posted message, pending WM_PAINT and waiting user-input
 // event, until nothing is left to do, without waiting; WM_QUIT is left in the
-// queue. Answers how many messages were dispatched.
+// queue. Paints are not held to one per screen refresh here, so a test sees
+// every invalidation painted. Answers how many messages were dispatched.
 ULONG PmDispatchPending();
 
 // Called by WinProcessDlg (so by WinDlgBox) once the dialog shows, before its
@@ -605,3 +619,10 @@ ULONG PmQueryPel(HWND hwnd, LONG x, LONG y);
 
 // How many times the screen has been refreshed from the window's image.
 ULONG PmQueryRefreshCount(HWND hwnd);
+
+// Shows rect (origin bottom left; the whole window when null) of the
+// top-level window hwnd again, as the window system does when the window is
+// uncovered or restored: the event takes the same way as the window system's
+// own, so its windows get WM_PAINT for their parts of rect. FALSE when hwnd
+// is no top-level window that has been shown.
+BOOL PmExposeWindow(HWND hwnd, const RECTL* rect);

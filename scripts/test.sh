@@ -23,7 +23,9 @@ as_user ctest --test-dir build/default --output-on-failure -j "$jobs" --timeout 
 
 echo "== AddressSanitizer + UBSan build"
 build_preset asan
-as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE install --timeout 900
+# The long-use test (a hundred thousand dialogs, label "long") runs in the
+# normal build only: under the sanitizers it would take most of an hour.
+as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'install|long' --timeout 900
 
 echo "== ThreadSanitizer build"
 build_preset tsan

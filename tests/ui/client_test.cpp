@@ -108,6 +108,29 @@ TEST(ClientPaint, WhileRunningTheComputeThreadDrawsTheCellsAgain) {
   EXPECT_EQ(ClientPelsNotBackground(), 4);
 }
 
+// Stopped after a generation that is no multiple of 8, the status line shows
+// the last multiple; the window being uncovered or restored then repaints it
+// through the client's own paint: every cell again, the exact generation.
+TEST(ClientPaint, AnExposureAfterAStopRedrawsEveryCellAndTheExactGeneration) {
+  ResetWorld(STILL_AND_BLINKER);
+  do {
+    StartRun();
+    const std::int32_t from = Status().generation;
+    ASSERT_TRUE(DispatchUntil([from] { return Status().generation >= from + 16; }));
+    StopRun();
+    WaitUntilParked();
+    Settle();
+  } while (world.generation % 8 == 0);
+  ASSERT_NE(static_cast<std::uint32_t>(Status().generation), world.generation);
+  // A cell whose pel was lost while the window was hidden.
+  DrawCell(100, 100, backColour.load());
+  ASSERT_TRUE(PmExposeWindow(hwndFrame, nullptr));
+  Settle();
+  EXPECT_EQ(static_cast<std::uint32_t>(Status().generation), world.generation);
+  EXPECT_TRUE(CellShows(100, 100));
+  EXPECT_EQ(ClientPelsNotBackground(), static_cast<int>(STILL_AND_BLINKER.size()));
+}
+
 TEST(ClientSize, LaysTheStatusWindowAlongTheBottomAndKeepsTheOffsets) {
   ResetWorld({});
   const SWP atStart = WindowPos(hwndClient);
