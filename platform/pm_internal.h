@@ -158,6 +158,19 @@ void BringToFront(QWidget* top);
 // nothing.
 void ClearWindowName(QWidget* top);
 
+// Modal windows, dialogs and message boxes alike (pm_dialog.cpp). The
+// top-level widget of owner's window, which a modal window is given as its
+// owner; null when owner names no window with a widget.
+QWidget* OwnerWidget(HWND owner);
+// Lets the input typed before a modal window shows reach the windows it was
+// typed for; called just before the modal window shows.
+void DeliverTypedAhead();
+// A modal window's loop begins, and ends: then the owner's top-level window
+// is activated again when no other modal window is open, else the innermost
+// one still open is brought to the front.
+void BeginModal(QWidget* widget);
+void EndModal(QWidget* widget, HWND owner);
+
 // An arrow key that the dialog's focused control left alone: the focus moves
 // to the next (forward) or previous item of the control's group that can
 // take it, round from the group's end to its start, and an automatic radio
