@@ -23,6 +23,7 @@
 #include "control/settings.h"
 #include "engine/step.h"
 #include "engine/world.h"
+#include "platform/pm_testing.h"
 #include "ui/client.h"
 
 namespace {

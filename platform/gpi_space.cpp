@@ -21,6 +21,7 @@
 #include <atomic>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {

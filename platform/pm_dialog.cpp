@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {

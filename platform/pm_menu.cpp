@@ -10,6 +10,7 @@
 #include <QtWidgets/QMenuBar>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {

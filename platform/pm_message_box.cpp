@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 using namespace pm;
 

@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {

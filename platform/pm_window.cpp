@@ -25,6 +25,7 @@
 #include <map>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {

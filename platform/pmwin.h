@@ -17,12 +17,9 @@
 // (of the screen for HWND_DESKTOP), y growing upward; a RECTL covers xLeft up
 // to but not including xRight, yBottom up to but not including yTop.
 //
-// Test seams (the section at the end): windows and dialogs work the same
-// without a screen (QT_QPA_PLATFORM=offscreen); tests send messages, read the
-// controls back with the query messages below, run dialogs with WinLoadDlg and
-// WinProcessDlg or drive them through a dialog hook, replace the message box
-// with a recorder, choose menu items and press accelerator keys as a user
-// would, and read the pels of a window.
+// Windows and dialogs work the same without a screen
+// (QT_QPA_PLATFORM=offscreen). What tests need beyond these calls, the test
+// seams, is in pm_testing.h, which the program's own code does not see.
 
 #include <cstdint>
 
@@ -564,7 +561,7 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels);
 // (style 0) and waits, dispatching posted messages and paints meanwhile,
 // until the user presses OK (or Enter or Esc); then activates the owner
 // again, or the innermost modal dialog still open, as WinProcessDlg does.
-// Answers MBID_OK. See PmSetMessageBoxHook for tests.
+// Answers MBID_OK. A test can put a recorder in its place (pm_testing.h).
 USHORT WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style);
 
 // ---------------------------------------------------------------- Mouse pointers
@@ -577,52 +574,3 @@ HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
 
 // Shows pointer over every window of the program until the next call. TRUE.
 BOOL WinSetPointer(HWND desktop, HPOINTER pointer);
-
-// ---------------------------------------------------------------- Test seams
-//
-// Part of the layer, compiled the same for the program and the tests.
-
-// Dispatches every posted message, pending WM_PAINT and waiting user-input
-// event, until nothing is left to do, without waiting; WM_QUIT is left in the
-// queue. Paints are not held to one per screen refresh here, so a test sees
-// every invalidation painted. Answers how many messages were dispatched.
-ULONG PmDispatchPending();
-
-// Called by WinProcessDlg (so by WinDlgBox) once the dialog shows, before its
-// loop runs, with the dialog and its template id: a test posts messages to
-// it here (BM_CLICK, LM_SELECTITEM, ...) to drive it. Null: no hook.
-using PFNDLGHOOK = void (*)(HWND dialog, USHORT templateId);
-void PmSetDialogHook(PFNDLGHOOK hook);
-
-// When set, WinMessageBox calls recorder instead of showing a box and answers
-// its result. Null: real boxes again.
-using PFNMSGBOXHOOK = USHORT (*)(HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style);
-void PmSetMessageBoxHook(PFNMSGBOXHOOK recorder);
-
-// Chooses item id of menu window hwndMenu (submenus searched) as a click on
-// it would: nothing if it is disabled, else its WM_COMMAND or WM_SYSCOMMAND is
-// posted. Does not send WM_INITMENU (opening the submenu does). TRUE if posted.
-BOOL PmChooseMenuItem(HWND hwndMenu, USHORT id);
-
-// Opens the submenu id of the frame's menu bar as a click on the action bar
-// would (WM_INITMENU first) and closes it again. TRUE if there is such a menu.
-BOOL PmOpenSubmenu(HWND frame, USHORT id);
-
-// Presses the accelerator key with flags (AF_CONTROL, AF_SHIFT) and key (an
-// upper-case letter) in the frame, through the same rule as a real key press.
-// TRUE if a command was posted.
-BOOL PmPressAccelerator(HWND frame, USHORT flags, char key);
-
-// The pel (x, y) of the window, origin bottom left, as 0xRRGGBB: what the
-// screen shows at the next refresh. 0xFFFFFFFF outside the window.
-ULONG PmQueryPel(HWND hwnd, LONG x, LONG y);
-
-// How many times the screen has been refreshed from the window's image.
-ULONG PmQueryRefreshCount(HWND hwnd);
-
-// Shows rect (origin bottom left; the whole window when null) of the
-// top-level window hwnd again, as the window system does when the window is
-// uncovered or restored: the event takes the same way as the window system's
-// own, so its windows get WM_PAINT for their parts of rect. FALSE when hwnd
-// is no top-level window that has been shown.
-BOOL PmExposeWindow(HWND hwnd, const RECTL* rect);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pm_testing.h"
 #include "platform/pmgpi.h"
 #include "platform/pmres.h"
 

@@ -1,6 +1,7 @@
 #include "tests/ui/dialog_script.h"
 
 #include "engine/step.h"
+#include "platform/pm_testing.h"
 #include "platform/pmgpi.h"
 #include "resources/program.h"
 #include "ui/client.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pmwin.h"
+#include "platform/pm_testing.h"
 
 // What the screen and the status window showed right after start-up, before
 // any test ran: the first paint comes before any figure is placed.

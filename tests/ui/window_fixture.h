@@ -1,11 +1,11 @@
 #pragma once
 // What the front end's tests share: the window services started offscreen by
-// the tests' main routine, a plain frame to own boxes and windows, and the pel
-// helpers that check what the screen shows.
+// the tests' main routine, with the layer's test seams, a plain frame to own
+// boxes and windows, and the pel helpers that check what the screen shows.
 
 #include <cstdint>
 
-#include "platform/pmwin.h"
+#include "platform/pm_testing.h"
 
 // A visible top-level frame of a class that does nothing, cx x cy pels; its
 // client is returned through client when given.

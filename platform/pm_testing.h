@@ -1,0 +1,58 @@
+#pragma once
+// The window layer's test seams, for the tests and the benchmark: the build
+// offers this header only to what links quilby_pm_testing, so the program's
+// own code cannot include it. The seams are part of the layer, compiled the
+// same for the program and the tests.
+//
+// Tests send messages, read the controls back with the query messages of
+// pmwin.h, run dialogs with WinLoadDlg and WinProcessDlg or drive them
+// through a dialog hook, replace the message box with a recorder, choose menu
+// items and press accelerator keys as a user would, read the pels of a window
+// and show a window again as the window system does.
+
+#include "platform/pmwin.h"
+
+// Dispatches every posted message, pending WM_PAINT and waiting user-input
+// event, until nothing is left to do, without waiting; WM_QUIT is left in the
+// queue. Paints are not held to one per screen refresh here, so a test sees
+// every invalidation painted. Answers how many messages were dispatched.
+ULONG PmDispatchPending();
+
+// Called by WinProcessDlg (so by WinDlgBox) once the dialog shows, before its
+// loop runs, with the dialog and its template id: a test posts messages to
+// it here (BM_CLICK, LM_SELECTITEM, ...) to drive it. Null: no hook.
+using PFNDLGHOOK = void (*)(HWND dialog, USHORT templateId);
+void PmSetDialogHook(PFNDLGHOOK hook);
+
+// When set, WinMessageBox calls recorder instead of showing a box and answers
+// its result. Null: real boxes again.
+using PFNMSGBOXHOOK = USHORT (*)(HWND owner, PCSZ text, PCSZ caption, USHORT id, USHORT style);
+void PmSetMessageBoxHook(PFNMSGBOXHOOK recorder);
+
+// Chooses item id of menu window hwndMenu (submenus searched) as a click on
+// it would: nothing if it is disabled, else its WM_COMMAND or WM_SYSCOMMAND is
+// posted. Does not send WM_INITMENU (opening the submenu does). TRUE if posted.
+BOOL PmChooseMenuItem(HWND hwndMenu, USHORT id);
+
+// Opens the submenu id of the frame's menu bar as a click on the action bar
+// would (WM_INITMENU first) and closes it again. TRUE if there is such a menu.
+BOOL PmOpenSubmenu(HWND frame, USHORT id);
+
+// Presses the accelerator key with flags (AF_CONTROL, AF_SHIFT) and key (an
+// upper-case letter) in the frame, through the same rule as a real key press.
+// TRUE if a command was posted.
+BOOL PmPressAccelerator(HWND frame, USHORT flags, char key);
+
+// The pel (x, y) of the window, origin bottom left, as 0xRRGGBB: what the
+// screen shows at the next refresh. 0xFFFFFFFF outside the window.
+ULONG PmQueryPel(HWND hwnd, LONG x, LONG y);
+
+// How many times the screen has been refreshed from the window's image.
+ULONG PmQueryRefreshCount(HWND hwnd);
+
+// Shows rect (origin bottom left; the whole window when null) of the
+// top-level window hwnd again, as the window system does when the window is
+// uncovered or restored: the event takes the same way as the window system's
+// own, so its windows get WM_PAINT for their parts of rect. FALSE when hwnd
+// is no top-level window that has been shown.
+BOOL PmExposeWindow(HWND hwnd, const RECTL* rect);
