@@ -44,6 +44,8 @@ struct TransformCase {
 };
 
 TEST(Transforms, Table) {
+  // One case a line: name, figure, transform, expected cells.
+  // clang-format off
   const TransformCase cases[] = {
       {"L turned once", L_SHAPE, [](Figure& f) { RotateFigure(f, 1); }, {{1, 3}, {2, 3}, {3, 3}, {3, 2}}},
       {"L turned twice", L_SHAPE, [](Figure& f) { RotateFigure(f, 2); }, {{3, 3}, {3, 2}, {3, 1}, {2, 1}}},
@@ -64,6 +66,7 @@ TEST(Transforms, Table) {
       {"mirror twice", L_SHAPE, [](Figure& f) { Horiz(f); Horiz(f); }, L_SHAPE},
       {"empty figure", {}, [](Figure& f) { RotateFigure(f, 3); Horiz(f); Vert(f); }, {}},
   };
+  // clang-format on
   for (const TransformCase& c : cases) {
     SCOPED_TRACE(c.name);
     Figure figure = MakeFigure(c.cells, 3);

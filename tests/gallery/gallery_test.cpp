@@ -75,6 +75,7 @@ const std::vector<Spaceship> SPACESHIPS = {
 // near the border in its gallery position (the last entry is the last such
 // generation); the R-pentomino's opening 5, 6, 7, 9, 8, 9, 12 and the
 // diehard's end at generation 130 are the published ones.
+// clang-format off
 const std::vector<Methuselah> METHUSELAHS = {
     {"rpento.lif", {{0, 5},    {1, 6},     {2, 7},     {3, 9},     {4, 8},     {5, 9},     {6, 12},
                     {7, 11},   {8, 18},    {9, 11},    {10, 11},   {50, 64},   {100, 121}, {150, 214},
@@ -103,6 +104,7 @@ const std::vector<Methuselah> METHUSELAHS = {
     {"thunder.lif", {{0, 6},     {1, 7},    {2, 8},    {3, 9},    {4, 13},   {5, 16},  {6, 13},
                      {7, 19},    {8, 16},   {9, 16},   {10, 19},  {50, 24},  {100, 37}, {150, 97},
                      {200, 148}, {250, 46}, {300, 46}, {1000, 46}}}};
+// clang-format on
 
 // The figures that show the world's limits and the gun, tested one by one.
 const std::vector<const char*> SINGLES = {"gosper.lif", "border.lif", "toomany.lif"};
