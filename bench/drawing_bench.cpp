@@ -127,7 +127,8 @@ void BM_AcornInWindow(benchmark::State& state) {
     latencies.insert(latencies.end(), run.begin(), run.end());
     generations += world.generation;
   }
-  state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
+  state.counters["generations/s"] =
+      benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
   state.counters["probe_p50_us"] = Percentile(latencies, 0.50);
   state.counters["probe_p99_us"] = Percentile(latencies, 0.99);
   state.counters["probe_max_us"] = Percentile(latencies, 1.0);
@@ -153,7 +154,8 @@ void RunHeadless(benchmark::State& state, EngineOutput output) {
     generations += GENERATIONS;
   }
   engineOutput = kept;
-  state.counters["generations/s"] = benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
+  state.counters["generations/s"] =
+      benchmark::Counter(static_cast<double>(generations), benchmark::Counter::kIsRate);
   if (output.DrawCell != nullptr || output.DrawCells != nullptr)
     state.counters["draws/generation"] = static_cast<double>(drawsCounted) / static_cast<double>(generations);
 }
@@ -167,10 +169,14 @@ BENCHMARK(BM_AcornHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 void CountDraw(std::uint16_t, std::uint16_t, std::int32_t) { ++drawsCounted; }
 void CountDraws(const CellDraw*, std::uint32_t count) { drawsCounted += count; }
 
-void BM_AcornCountingDraws(benchmark::State& state) { RunHeadless(state, {CountDraw, nullptr, nullptr, nullptr}); }
+void BM_AcornCountingDraws(benchmark::State& state) {
+  RunHeadless(state, {CountDraw, nullptr, nullptr, nullptr});
+}
 BENCHMARK(BM_AcornCountingDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_AcornCountingBatches(benchmark::State& state) { RunHeadless(state, {nullptr, nullptr, nullptr, CountDraws}); }
+void BM_AcornCountingBatches(benchmark::State& state) {
+  RunHeadless(state, {nullptr, nullptr, nullptr, CountDraws});
+}
 BENCHMARK(BM_AcornCountingBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -25,7 +25,8 @@ struct Pattern {
 
 // Rows of a pattern as text, top row first, '#' for a live cell, placed with
 // its top left corner at (left, top).
-std::vector<CellSlot> FromRows(std::uint16_t left, std::uint16_t top, std::initializer_list<const char*> rows) {
+std::vector<CellSlot> FromRows(std::uint16_t left, std::uint16_t top,
+                               std::initializer_list<const char*> rows) {
   std::vector<CellSlot> cells;
   int row = 0;
   for (const char* line : rows) {
@@ -51,18 +52,19 @@ const Pattern& Patterns(int which) {
   static const Pattern patterns[] = {
       {"r-pentomino", FromRows(255, 223, {".##", "##.", ".#."}), 1200},
       {"acorn", FromRows(255, 223, {".#.....", "...#...", "##..###"}), 5300},
-      {"gosper-gun", FromRows(100, 400,
-                              {
-                                  "........................#...........",
-                                  "......................#.#...........",
-                                  "............##......##............##",
-                                  "...........#...#....##............##",
-                                  "##........#.....#...##..............",
-                                  "##........#...#.##....#.#...........",
-                                  "..........#.....#.......#...........",
-                                  "...........#...#....................",
-                                  "............##......................",
-                              }),
+      {"gosper-gun",
+       FromRows(100, 400,
+                {
+                    "........................#...........",
+                    "......................#.#...........",
+                    "............##......##............##",
+                    "...........#...#....##............##",
+                    "##........#.....#...##..............",
+                    "##........#...#.##....#.#...........",
+                    "..........#.....#.......#...........",
+                    "...........#...#....................",
+                    "............##......................",
+                }),
        1000},
       {"soup-3500", Soup(), 30},
   };
@@ -207,4 +209,7 @@ double Least(const std::vector<double>& values) { return *std::min_element(value
 BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_StepDrawing)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_FloorAsCounted)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_FloorAsCounted)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Least);

@@ -124,7 +124,8 @@ void WaitUntilParked() {
   std::unique_lock lock(parkLock);
   if (parked) return;
   // Put back only what was lifted: a thread the system kept idle stays so.
-  const bool lifted = computeClass == PRTYC_IDLETIME && DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid) == 0;
+  const bool lifted =
+      computeClass == PRTYC_IDLETIME && DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid) == 0;
   parkChanged.wait(lock, [] { return parked; });
   if (lifted) DosSetPrty(PRTYS_THREAD, PRTYC_IDLETIME, 0, computeTid);
 }

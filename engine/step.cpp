@@ -48,10 +48,11 @@
 // the drawing surface at most some sixty times a second, so nobody sees the
 // difference.
 
+#include "engine/step.h"
+
 #include <bit>
 #include <cstring>
 
-#include "engine/step.h"
 #include "engine/world.h"
 
 EngineOutput engineOutput = {nullptr, nullptr, nullptr, nullptr};
@@ -111,8 +112,8 @@ inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
   const bool edge = x == USABLE_COLUMNS;
   const unsigned start = 1 + edge;
   const std::uint32_t outer = edge ? OUTER_ROW_AT_EDGE : OUTER_ROW;
-  const std::uint32_t middle = SELF ? (edge ? MIDDLE_ROW_SELF_AT_EDGE : MIDDLE_ROW_SELF)
-                                    : (edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW);
+  const std::uint32_t middle =
+      SELF ? (edge ? MIDDLE_ROW_SELF_AT_EDGE : MIDDLE_ROW_SELF) : (edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW);
   AddWord(rows.before - start, outer);
   AddWord(rows.here - start, middle);
   AddWord(rows.after - start, outer);
@@ -217,7 +218,9 @@ struct OutcomeTable {
   constexpr OutcomeTable() : entry{} {
     for (unsigned b = 0; b < 256; ++b) {
       const Decision d = Decide(b);
-      const unsigned next = d == UNCHANGED_DEAD ? b & (CELL_LIVE | CELL_MARKER) : d == DEATH ? CELL_MARKER : CELL_LIVE;
+      const unsigned next = d == UNCHANGED_DEAD ? b & (CELL_LIVE | CELL_MARKER)
+                            : d == DEATH        ? CELL_MARKER
+                                                : CELL_LIVE;
       entry[b] = {static_cast<std::uint8_t>(next), d, static_cast<std::uint8_t>(d & ENTERS_LIST),
                   static_cast<std::uint8_t>((d & DRAWN) != 0)};
     }
@@ -262,7 +265,8 @@ bool MakeRoom(Pass& p, int index) {
     std::memcpy(&pendingCells[1], &world.slots[1], (p.guard - 1) * sizeof(CellSlot));
     p.guard = 1;
   } else {
-    std::memcpy(&pendingCells[p.guard + 1], &world.slots[p.guard + 1], (MAX_CELLS - p.guard) * sizeof(CellSlot));
+    std::memcpy(&pendingCells[p.guard + 1], &world.slots[p.guard + 1],
+                (MAX_CELLS - p.guard) * sizeof(CellSlot));
     p.guard = MAX_CELLS;
   }
   p.source = pendingCells;
@@ -297,7 +301,8 @@ template <int STEP, bool DRAW>
 // enter the new list without reaching the guard: the cell is written to the
 // next slot in any case and the slot is kept only when the cell lives on.
 template <int STEP, bool DRAW>
-[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
+[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint16_t x,
+                                                 std::uint16_t y) {
   const Outcome outcome = OUTCOMES.entry[*at];
   world.slots[p.newIndex + STEP] = {x, y};
   if (DRAW) {
@@ -327,11 +332,13 @@ template <int STEP, bool DRAW>
     ResolveFreely<STEP, DRAW>(p, rows.after + 1, right, above);
     return true;
   }
-  return Resolve<STEP, DRAW>(p, rows.before - 1, left, below) && Resolve<STEP, DRAW>(p, rows.before, x, below) &&
-         Resolve<STEP, DRAW>(p, rows.before + 1, right, below) && Resolve<STEP, DRAW>(p, rows.here - 1, left, y) &&
-         Resolve<STEP, DRAW>(p, rows.here, x, y) && Resolve<STEP, DRAW>(p, rows.here + 1, right, y) &&
-         Resolve<STEP, DRAW>(p, rows.after - 1, left, above) && Resolve<STEP, DRAW>(p, rows.after, x, above) &&
-         Resolve<STEP, DRAW>(p, rows.after + 1, right, above);
+  return Resolve<STEP, DRAW>(p, rows.before - 1, left, below) &&
+         Resolve<STEP, DRAW>(p, rows.before, x, below) &&
+         Resolve<STEP, DRAW>(p, rows.before + 1, right, below) &&
+         Resolve<STEP, DRAW>(p, rows.here - 1, left, y) && Resolve<STEP, DRAW>(p, rows.here, x, y) &&
+         Resolve<STEP, DRAW>(p, rows.here + 1, right, y) &&
+         Resolve<STEP, DRAW>(p, rows.after - 1, left, above) &&
+         Resolve<STEP, DRAW>(p, rows.after, x, above) && Resolve<STEP, DRAW>(p, rows.after + 1, right, above);
 }
 
 // Resolves the whole current list; false when the next generation overflowed.

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool IsMarker(const char* line, int length) {
-  return length == 5 && std::memcmp(line, "BEGIN", 5) == 0;
-}
+bool IsMarker(const char* line, int length) { return length == 5 && std::memcmp(line, "BEGIN", 5) == 0; }
 
 FigureResult Empty(Figure& figure, FigureResult result) {
   figure.count = 0;
@@ -18,14 +16,10 @@ FigureResult Empty(Figure& figure, FigureResult result) {
 
 const char* FigureResultText(FigureResult result) {
   switch (result) {
-    case FigureResult::Done:
-      return "";
-    case FigureResult::CannotRead:
-      return "Cannot Read Figure File.";
-    case FigureResult::FigureTooLarge:
-      return "Too Many Cells in Figure.";
-    case FigureResult::WorldFull:
-      return "Too Many Cells. Figure Not Placed.";
+    case FigureResult::Done: return "";
+    case FigureResult::CannotRead: return "Cannot Read Figure File.";
+    case FigureResult::FigureTooLarge: return "Too Many Cells in Figure.";
+    case FigureResult::WorldFull: return "Too Many Cells. Figure Not Placed.";
   }
   return "";
 }
@@ -54,8 +48,7 @@ FigureResult ReadFigure(TextReader& reader, Figure& figure) {
       if (c == 'a') {
         if (figure.count == MAX_FIGURE_CELLS) return Empty(figure, FigureResult::FigureTooLarge);
         ++figure.count;
-        figure.cells[figure.count] = {static_cast<std::int16_t>(column),
-                                      static_cast<std::int16_t>(rows)};
+        figure.cells[figure.count] = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(rows)};
         ++column;
       } else if (c == ' ' || c == '-' || c == '_') {
         ++column;

@@ -35,18 +35,18 @@ constexpr std::uint64_t MAX_TEXT_BYTES = std::uint64_t{16} << 20;
 constexpr std::size_t TEXT_BUFFER_SIZE = 8192;
 
 struct TextReader {
-  int fd;                         // -1 when the text comes from memory
-  const unsigned char* source;    // memory text not yet taken into the buffer
+  int fd;                       // -1 when the text comes from memory
+  const unsigned char* source;  // memory text not yet taken into the buffer
   std::size_t sourceLeft;
-  std::size_t blockSize;          // bytes taken from memory at a time
+  std::size_t blockSize;  // bytes taken from memory at a time
   unsigned char buffer[TEXT_BUFFER_SIZE];
-  std::size_t next;               // next unread byte of buffer
-  std::size_t filled;             // bytes of buffer in use
-  std::uint64_t taken;            // bytes of the text brought into the buffer
-  std::uint64_t stop;             // no byte from here on is brought in
-  bool ended;                     // end of file or 0x1A reached
-  bool failed;                    // the file could not be read to its end,
-                                  // or it is longer than MAX_TEXT_BYTES
+  std::size_t next;     // next unread byte of buffer
+  std::size_t filled;   // bytes of buffer in use
+  std::uint64_t taken;  // bytes of the text brought into the buffer
+  std::uint64_t stop;   // no byte from here on is brought in
+  bool ended;           // end of file or 0x1A reached
+  bool failed;          // the file could not be read to its end,
+                        // or it is longer than MAX_TEXT_BYTES
 };
 
 // Opens the file name (relative to the current directory) for reading.

@@ -66,7 +66,8 @@ std::vector<FoundFile> MatchingFiles(const char* spec) {
     if (fnmatch(spec, name, FNM_NOESCAPE | FNM_CASEFOLD) != 0) continue;
     struct stat status;
     if (fstatat(dirfd(dir), name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
-    files.push_back({name, Folded(name), Clamp(status.st_size), Clamp(static_cast<long long>(status.st_blocks) * 512)});
+    files.push_back(
+        {name, Folded(name), Clamp(status.st_size), Clamp(static_cast<long long>(status.st_blocks) * 512)});
   }
   closedir(dir);
   std::sort(files.begin(), files.end(), NameOrder);

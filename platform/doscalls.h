@@ -93,7 +93,7 @@ using PFILEFINDBUF = FILEFINDBUF*;
 // sets *searchCount to 1 or 0). Only HDIR_SYSTEM is a handle; bufferSize must
 // be at least sizeof(FILEFINDBUF), else ERROR_BUFFER_OVERFLOW. The date and
 // time fields are left 0. Window thread only.
-APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer,
-                    USHORT bufferSize, PUSHORT searchCount, ULONG reserved);
+APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer, USHORT bufferSize,
+                    PUSHORT searchCount, ULONG reserved);
 APIRET DosFindNext(HDIR dir, PFILEFINDBUF buffer, USHORT bufferSize, PUSHORT searchCount);
 APIRET DosFindClose(HDIR dir);

@@ -17,7 +17,6 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
-
 #include <atomic>
 
 #include "platform/pm_internal.h"
@@ -47,7 +46,9 @@ std::array<Space, MAX_SPACES> spaces;
 
 constexpr MATRIXLF IDENTITY{0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 1};
 
-Space* SpaceOf(HPS hps) { return hps >= FIRST_HPS && hps - FIRST_HPS < MAX_SPACES ? &spaces[hps - FIRST_HPS] : nullptr; }
+Space* SpaceOf(HPS hps) {
+  return hps >= FIRST_HPS && hps - FIRST_HPS < MAX_SPACES ? &spaces[hps - FIRST_HPS] : nullptr;
+}
 
 HPS NewSpace(Window& w, bool lent) {
   for (size_t i = 0; i < MAX_SPACES; ++i) {
@@ -82,7 +83,8 @@ LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
 }
 
 POINTL Map(const MATRIXLF& m, POINTL p) {
-  return POINTL{MapCoordinate(m.fxM11, p.x, m.fxM21, p.y, m.lM31), MapCoordinate(m.fxM12, p.x, m.fxM22, p.y, m.lM32)};
+  return POINTL{MapCoordinate(m.fxM11, p.x, m.fxM21, p.y, m.lM31),
+                MapCoordinate(m.fxM12, p.x, m.fxM22, p.y, m.lM32)};
 }
 
 // The pels of a locked surface's image, taken once per drawing call: one
@@ -262,7 +264,8 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
   return TRUE;
 }
 
-LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foreground, LONG background, USHORT flags) {
+LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foreground, LONG background,
+                 USHORT flags) {
   Space* s = SpaceOf(hps);
   if (!s || !rect || !text || count < 0) return 0;
   std::lock_guard guard(s->lock);
@@ -272,8 +275,12 @@ LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foregro
   QRect r = ImageRect(surface.image, *rect);
   QPainter painter(&surface.image);
   if (flags & DT_ERASERECT) painter.fillRect(r, QColor::fromRgb(ColourRGB(background)));
-  int align = (flags & DT_CENTER ? Qt::AlignHCenter : flags & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
-              (flags & DT_VCENTER ? Qt::AlignVCenter : flags & DT_BOTTOM ? Qt::AlignBottom : Qt::AlignTop);
+  int align = (flags & DT_CENTER  ? Qt::AlignHCenter
+               : flags & DT_RIGHT ? Qt::AlignRight
+                                  : Qt::AlignLeft) |
+              (flags & DT_VCENTER  ? Qt::AlignVCenter
+               : flags & DT_BOTTOM ? Qt::AlignBottom
+                                   : Qt::AlignTop);
   painter.setPen(QColor::fromRgb(ColourRGB(foreground)));
   painter.drawText(r, align | Qt::TextSingleLine, QString::fromLatin1(text, count));
   painter.end();

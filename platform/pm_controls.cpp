@@ -11,7 +11,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -39,15 +38,12 @@ MRESULT ListBoxProc(Window& control, QListWidget& list, USHORT msg, MPARAM mp1, 
       list.insertItem(row, QString::fromLatin1(text ? text : ""));
       return MRFROMSHORT(USHORT(row));
     }
-    case LM_QUERYITEMCOUNT:
-      return MRFROMSHORT(USHORT(list.count()));
+    case LM_QUERYITEMCOUNT: return MRFROMSHORT(USHORT(list.count()));
     case LM_SELECTITEM: {
       int row = SHORT1FROMMP(mp1);
       if (row >= list.count()) return MRFROMLONG(FALSE);
-      if (LONGFROMMP(mp2))
-        list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-      else
-        list.clearSelection();
+      if (LONGFROMMP(mp2)) list.setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+      else list.clearSelection();
       return MRFROMLONG(TRUE);
     }
     case LM_QUERYSELECTION: {
@@ -65,9 +61,7 @@ MRESULT ListBoxProc(Window& control, QListWidget& list, USHORT msg, MPARAM mp1, 
       buffer[n] = '\0';
       return MRFROMSHORT(USHORT(n));
     }
-    default:
-      (void)control;
-      return nullptr;
+    default: (void)control; return nullptr;
   }
 }
 
@@ -87,58 +81,43 @@ MRESULT ScrollBarProc(Window& control, QScrollBar& bar, USHORT msg, MPARAM mp1, 
       bar.setValue(control.sbPos);
       bar.setSliderPosition(control.sbPos);
       return MRFROMLONG(TRUE);
-    case SBM_QUERYPOS:
-      return MRFROMSHORT(USHORT(control.sbPos));
-    case SBM_QUERYRANGE:
-      return MRFROM2SHORT(USHORT(control.sbFirst), USHORT(control.sbLast));
-    default:
-      return nullptr;
+    case SBM_QUERYPOS: return MRFROMSHORT(USHORT(control.sbPos));
+    case SBM_QUERYRANGE: return MRFROM2SHORT(USHORT(control.sbFirst), USHORT(control.sbLast));
+    default: return nullptr;
   }
 }
 
 }  // namespace
 
 MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2) {
-  if (auto* list = qobject_cast<QListWidget*>(control.widget)) return ListBoxProc(control, *list, msg, mp1, mp2);
-  if (auto* bar = qobject_cast<QScrollBar*>(control.widget)) return ScrollBarProc(control, *bar, msg, mp1, mp2);
+  if (auto* list = qobject_cast<QListWidget*>(control.widget))
+    return ListBoxProc(control, *list, msg, mp1, mp2);
+  if (auto* bar = qobject_cast<QScrollBar*>(control.widget))
+    return ScrollBarProc(control, *bar, msg, mp1, mp2);
   auto* button = qobject_cast<QAbstractButton*>(control.widget);
   if (!button) return nullptr;
   switch (msg) {
-    case BM_SETCHECK:
-      SetCheck(control, SHORT1FROMMP(mp1) != 0);
-      return nullptr;
-    case BM_QUERYCHECK:
-      return MRFROMSHORT(button->isChecked() ? 1 : 0);
-    case BM_CLICK:
-      button->click();
-      return nullptr;
-    default:
-      return nullptr;
+    case BM_SETCHECK: SetCheck(control, SHORT1FROMMP(mp1) != 0); return nullptr;
+    case BM_QUERYCHECK: return MRFROMSHORT(button->isChecked() ? 1 : 0);
+    case BM_CLICK: button->click(); return nullptr;
+    default: return nullptr;
   }
 }
 
 void SetControlText(Window& control, PCSZ text) {
   QString s = QString::fromLatin1(text ? text : "");
-  if (auto* edit = qobject_cast<QLineEdit*>(control.widget))
-    edit->setText(s);
-  else if (auto* label = qobject_cast<QLabel*>(control.widget))
-    label->setText(s);
-  else if (auto* group = qobject_cast<QGroupBox*>(control.widget))
-    group->setTitle(s);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control.widget))
-    button->setText(QtMenuText(text));
+  if (auto* edit = qobject_cast<QLineEdit*>(control.widget)) edit->setText(s);
+  else if (auto* label = qobject_cast<QLabel*>(control.widget)) label->setText(s);
+  else if (auto* group = qobject_cast<QGroupBox*>(control.widget)) group->setTitle(s);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) button->setText(QtMenuText(text));
 }
 
 std::string ControlText(const Window& control) {
   QString s;
-  if (auto* edit = qobject_cast<QLineEdit*>(control.widget))
-    s = edit->text();
-  else if (auto* label = qobject_cast<QLabel*>(control.widget))
-    s = label->text();
-  else if (auto* group = qobject_cast<QGroupBox*>(control.widget))
-    s = group->title();
-  else
-    return control.text;
+  if (auto* edit = qobject_cast<QLineEdit*>(control.widget)) s = edit->text();
+  else if (auto* label = qobject_cast<QLabel*>(control.widget)) s = label->text();
+  else if (auto* group = qobject_cast<QGroupBox*>(control.widget)) s = group->title();
+  else return control.text;
   return s.toLatin1().toStdString();
 }
 

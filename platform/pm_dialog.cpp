@@ -13,7 +13,6 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QRadioButton>
-
 #include <cmath>
 #include <vector>
 
@@ -34,16 +33,11 @@ const DLGTEMPLATEDEF* FindTemplate(USHORT id) {
 
 Kind KindOf(const DLGITEMDEF& item) {
   switch (item.cls) {
-    case WC_BUTTON:
-      return Kind::Button;
-    case WC_LISTBOX:
-      return Kind::ListBox;
-    case WC_ENTRYFIELD:
-      return Kind::EntryField;
-    case WC_SCROLLBAR:
-      return Kind::ScrollBar;
-    default:
-      return Kind::Static;
+    case WC_BUTTON: return Kind::Button;
+    case WC_LISTBOX: return Kind::ListBox;
+    case WC_ENTRYFIELD: return Kind::EntryField;
+    case WC_SCROLLBAR: return Kind::ScrollBar;
+    default: return Kind::Static;
   }
 }
 
@@ -131,7 +125,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
     parentHeight = screen->geometry().height();
   }
   d->widget->setFixedSize(cx, cy);
-  d->widget->move(origin.x() + Pels(frameDef.x, d->cxUnit), origin.y() + parentHeight - Pels(frameDef.y, d->cyUnit) - cy);
+  d->widget->move(origin.x() + Pels(frameDef.x, d->cxUnit),
+                  origin.y() + parentHeight - Pels(frameDef.y, d->cyUnit) - cy);
 
   QButtonGroup* group = nullptr;
   QWidget* previousTab = nullptr;
@@ -224,16 +219,12 @@ MRESULT WinDefDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
   Window* d = Find(dialog);
   if (!d) return nullptr;
   switch (msg) {
-    case WM_INITDLG:
-      return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-      WinDismissDlg(dialog, SHORT1FROMMP(mp1));
-      return nullptr;
+    case WM_INITDLG: return MRFROMLONG(FALSE);
+    case WM_COMMAND: WinDismissDlg(dialog, SHORT1FROMMP(mp1)); return nullptr;
     case WM_CLOSE:
       WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return nullptr;
-    default:
-      return WinDefWindowProc(dialog, msg, mp1, mp2);
+    default: return WinDefWindowProc(dialog, msg, mp1, mp2);
   }
 }
 
@@ -241,7 +232,9 @@ MRESULT WinSendDlgItemMsg(HWND dialog, USHORT id, USHORT msg, MPARAM mp1, MPARAM
   return WinSendMsg(WinWindowFromID(dialog, id), msg, mp1, mp2);
 }
 
-BOOL WinSetDlgItemText(HWND dialog, USHORT id, PCSZ text) { return WinSetWindowText(WinWindowFromID(dialog, id), text); }
+BOOL WinSetDlgItemText(HWND dialog, USHORT id, PCSZ text) {
+  return WinSetWindowText(WinWindowFromID(dialog, id), text);
+}
 
 LONG WinQueryDlgItemText(HWND dialog, USHORT id, LONG size, PSZ buffer) {
   return WinQueryWindowText(WinWindowFromID(dialog, id), size, buffer);
@@ -254,7 +247,8 @@ BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels) {
     if (toPels) {
       points[i] = POINTL{Pels(points[i].x, d->cxUnit), Pels(points[i].y, d->cyUnit)};
     } else {
-      points[i] = POINTL{LONG(std::lround(points[i].x / d->cxUnit)), LONG(std::lround(points[i].y / d->cyUnit))};
+      points[i] =
+          POINTL{LONG(std::lround(points[i].x / d->cxUnit)), LONG(std::lround(points[i].y / d->cyUnit))};
     }
   }
   return TRUE;

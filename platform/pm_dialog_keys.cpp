@@ -5,7 +5,6 @@
 // item with WS_GROUP; the dialog's items are its children in template order.
 
 #include <QtWidgets/QRadioButton>
-
 #include <vector>
 
 #include "platform/pm_internal.h"

@@ -11,8 +11,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
@@ -53,7 +53,8 @@ void PostCommand(HWND to, USHORT id, USHORT source) {
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 bool IsArrow(const QKeyEvent* e) {
-  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+  return e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left ||
+         e->key() == Qt::Key_Right;
 }
 
 bool Unmodified(const QKeyEvent* e) { return !(e->modifiers() & ~Qt::KeypadModifier); }
@@ -419,7 +420,7 @@ class ScrollBarWidget : public QScrollBar {
 
  private:
   void Action(int action) {
-    USHORT code = action == SliderSingleStepSub ? SB_LINELEFT
+    USHORT code = action == SliderSingleStepSub   ? SB_LINELEFT
                   : action == SliderSingleStepAdd ? SB_LINERIGHT
                   : action == SliderPageStepSub   ? SB_PAGELEFT
                   : action == SliderPageStepAdd   ? SB_PAGERIGHT
@@ -480,10 +481,8 @@ class WholeRectButton : public Button {
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
   void keyPressEvent(QKeyEvent* e) override {
-    if (IsArrow(e))
-      e->ignore();
-    else
-      Button::keyPressEvent(e);
+    if (IsArrow(e)) e->ignore();
+    else Button::keyPressEvent(e);
   }
 };
 
@@ -496,7 +495,8 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
         auto* b = new QPushButton(QtMenuText(item.text), parent);
         b->setAutoDefault(false);
         b->setDefault(item.style & BS_DEFAULT);
-        QObject::connect(b, &QPushButton::clicked, [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
+        QObject::connect(b, &QPushButton::clicked,
+                         [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
         return b;
       } else {
         QAbstractButton* b = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
@@ -526,7 +526,9 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
       if (kind == SS_GROUPBOX) return new GroupBoxWidget(text, parent);
       auto* label = new QLabel(text, parent);
       label->setTextFormat(Qt::PlainText);
-      label->setAlignment((item.style & DT_CENTER ? Qt::AlignHCenter : item.style & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+      label->setAlignment((item.style & DT_CENTER  ? Qt::AlignHCenter
+                           : item.style & DT_RIGHT ? Qt::AlignRight
+                                                   : Qt::AlignLeft) |
                           (item.style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop));
       return label;
   }
@@ -535,8 +537,9 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
 // ---------------------------------------------------------------- Menus
 
 void ConnectMenu(HWND frame, HWND submenu, QMenu* menu) {
-  QObject::connect(menu, &QMenu::aboutToShow,
-                   [frame, submenu] { WinSendMsg(frame, WM_INITMENU, MPFROMSHORT(IdOf(submenu)), MPFROMHWND(submenu)); });
+  QObject::connect(menu, &QMenu::aboutToShow, [frame, submenu] {
+    WinSendMsg(frame, WM_INITMENU, MPFROMSHORT(IdOf(submenu)), MPFROMHWND(submenu));
+  });
 }
 
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {

@@ -16,7 +16,6 @@
 // repaints the widgets whose image changed.
 
 #include <QtWidgets/QWidget>
-
 #include <array>
 #include <atomic>
 #include <memory>

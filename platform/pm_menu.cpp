@@ -64,7 +64,8 @@ HWND CreateMenuBar(Window& frame, const MENUDEF& menu) {
       submenu->widget = submenu->menu;
       qbar->addMenu(submenu->menu);
       ConnectMenu(frame.hwnd, submenu->hwnd, submenu->menu);
-      Find(barHwnd)->menuItems.push_back({def.id, def.style, 0, submenu->menu->menuAction(), barHwnd, submenu->hwnd});
+      Find(barHwnd)->menuItems.push_back(
+          {def.id, def.style, 0, submenu->menu->menuAction(), barHwnd, submenu->hwnd});
     } else if (def.level == 0) {
       submenu = nullptr;
       QAction* action = qbar->addAction(QtMenuText(def.text));

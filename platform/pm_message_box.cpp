@@ -2,7 +2,6 @@
 // loop as a dialog is, or a test's recorder in the box's place.
 
 #include <QtWidgets/QMessageBox>
-
 #include <memory>
 
 #include "platform/pm_internal.h"

@@ -21,7 +21,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
-
 #include <deque>
 #include <thread>
 #include <unordered_map>
@@ -318,16 +317,13 @@ MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   switch (w->kind) {
-    case Kind::Frame:
-      return FrameProc(*w, msg, mp1, mp2);
+    case Kind::Frame: return FrameProc(*w, msg, mp1, mp2);
     case Kind::MenuBar:
-    case Kind::Submenu:
-      return MenuProc(*w, msg, mp1, mp2);
+    case Kind::Submenu: return MenuProc(*w, msg, mp1, mp2);
     case Kind::Client:
     case Kind::Dialog:
       return w->procedure ? w->procedure(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-    default:
-      return ControlProc(*w, msg, mp1, mp2);
+    default: return ControlProc(*w, msg, mp1, mp2);
   }
 }
 
@@ -335,18 +331,13 @@ MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   switch (msg) {
-    case WM_CLOSE:
-      WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
-      return nullptr;
-    case WM_PAINT:
-      w->invalid = false;
-      return nullptr;
+    case WM_CLOSE: WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr); return nullptr;
+    case WM_PAINT: w->invalid = false; return nullptr;
     case WM_SYSCOMMAND:
       if (Window* parent = Find(w->parent); parent && parent->kind == Kind::Frame)
         return WinSendMsg(parent->hwnd, msg, mp1, mp2);
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

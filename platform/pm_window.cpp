@@ -5,9 +5,11 @@
 // parent; Qt counts from the top left, so a child is placed again whenever its
 // parent's height changes, and it stays where it was from the bottom.
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -15,9 +17,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMenuBar>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -139,7 +138,8 @@ void SyncSize(Window& w) {
   for (HWND child : children)
     if (Window* c = Find(child)) c->widget->setGeometry(QtRect(*c));
   Invalidate(w, nullptr);
-  WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)), MPFROM2SHORT(USHORT(cx), USHORT(cy)));
+  WinSendMsg(w.hwnd, WM_SIZE, MPFROM2SHORT(USHORT(oldCx), USHORT(oldCy)),
+             MPFROM2SHORT(USHORT(cx), USHORT(cy)));
 }
 
 void Invalidate(Window& w, const RECTL* rect) {
@@ -254,18 +254,16 @@ void BringToFront(QWidget* top) {
 MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SYSCOMMAND:
-      if (SHORT1FROMMP(mp1) == SC_CLOSE) return WinSendMsg(frame.client ? frame.client : frame.hwnd, WM_CLOSE, 0, 0);
+      if (SHORT1FROMMP(mp1) == SC_CLOSE)
+        return WinSendMsg(frame.client ? frame.client : frame.hwnd, WM_CLOSE, 0, 0);
       return nullptr;
     case WM_COMMAND:
     case WM_CONTROL:
     case WM_INITMENU:
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      return WinSendMsg(frame.client, msg, mp1, mp2);
-    case WM_CLOSE:
-      return WinDefWindowProc(frame.hwnd, msg, mp1, mp2);
-    default:
-      return nullptr;
+    case WM_VSCROLL: return WinSendMsg(frame.client, msg, mp1, mp2);
+    case WM_CLOSE: return WinDefWindowProc(frame.hwnd, msg, mp1, mp2);
+    default: return nullptr;
   }
 }
 
@@ -490,7 +488,9 @@ constexpr HPOINTER POINTER_BASE = 0x7000;
 HPOINTER currentPointer = POINTER_BASE + SPTR_ARROW;
 }  // namespace
 
-HPOINTER WinQueryPointer(HWND desktop) { return desktop == HWND_DESKTOP && OnWindowThread() ? currentPointer : 0; }
+HPOINTER WinQueryPointer(HWND desktop) {
+  return desktop == HWND_DESKTOP && OnWindowThread() ? currentPointer : 0;
+}
 
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL) {
   if (desktop != HWND_DESKTOP || (id != SPTR_ARROW && id != SPTR_WAIT)) return NULLHANDLE;
@@ -500,10 +500,8 @@ HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL) {
 BOOL WinSetPointer(HWND desktop, HPOINTER pointer) {
   if (desktop != HWND_DESKTOP || !OnWindowThread()) return FALSE;
   if (pointer == POINTER_BASE + SPTR_WAIT) {
-    if (QApplication::overrideCursor())
-      QApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(Qt::WaitCursor);
+    else QApplication::setOverrideCursor(Qt::WaitCursor);
   } else if (pointer == POINTER_BASE + SPTR_ARROW) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   } else {

@@ -13,7 +13,9 @@
 
 // A 16.16 fixed-point number: 65536 is 1.0.
 using FIXED = LONG;
-constexpr FIXED MAKEFIXED(SHORT whole, USHORT fraction) { return FIXED(ULONG(USHORT(whole)) << 16 | fraction); }
+constexpr FIXED MAKEFIXED(SHORT whole, USHORT fraction) {
+  return FIXED(ULONG(USHORT(whole)) << 16 | fraction);
+}
 
 // The 3 x 3 transform (x, y, 1) → (x', y', 1):
 // x' = fxM11·x + fxM21·y + lM31, y' = fxM12·x + fxM22·y + lM32.

@@ -19,8 +19,8 @@ build_packages=(
 test_packages=(
   # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
   googletest libgtest-dev libgmock-dev libbenchmark-dev golly
-  # the libFuzzer targets and their sanitizers
-  clang-14 libclang-rt-14-dev
+  # the libFuzzer targets and their sanitizers; the format check
+  clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
   # the installation's checks and the Debian package

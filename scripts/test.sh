@@ -2,8 +2,8 @@
 # Installs what is missing, then builds QUILBY and runs every test: the normal
 # build (the end-to-end tests under Xvfb included), the AddressSanitizer and
 # UBSan build, the ThreadSanitizer build for the tests that start threads, and
-# the fuzz targets for a bounded time. JOBS caps the tests run at once
-# (default: one per processor).
+# the fuzz targets for a bounded time. First of all, the tree's format is
+# checked. JOBS caps the tests run at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -16,6 +16,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=suppressions=$PWD/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== format"
+# One clang-format style for the whole tree (.clang-format); a file that
+# differs fails the run and names the lines.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 echo "== normal build"
 build_preset default

@@ -164,12 +164,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         }
         options.rotation = optarg[0] - '0';
         break;
-      case HORIZ:
-        options.horiz = true;
-        break;
-      case VERT:
-        options.vert = true;
-        break;
+      case HORIZ: options.horiz = true; break;
+      case VERT: options.vert = true; break;
       case OFFSET: {
         options.input.hasOffset = true;
         options.input.offsetText = optarg;
@@ -211,28 +207,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
                            "'");
         }
         break;
-      case CELLS:
-        options.cells = true;
-        break;
-      case PROGRESS:
-        options.progress = Progress::On;
-        break;
-      case NO_PROGRESS:
-        options.progress = Progress::Off;
-        break;
-      case TIME:
-        options.time = true;
-        break;
-      case 'h':
-        std::fputs(USAGE, stdout);
-        return EXIT_SUCCESS;
-      case VERSION:
-        std::printf("quilby-run %s\n", QUILBY_VERSION);
-        return EXIT_SUCCESS;
-      case ':':
-        return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default:
-        return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
+      case CELLS: options.cells = true; break;
+      case PROGRESS: options.progress = Progress::On; break;
+      case NO_PROGRESS: options.progress = Progress::Off; break;
+      case TIME: options.time = true; break;
+      case 'h': std::fputs(USAGE, stdout); return EXIT_SUCCESS;
+      case VERSION: std::printf("quilby-run %s\n", QUILBY_VERSION); return EXIT_SUCCESS;
+      case ':': return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
     }
   }
   if (options.lookGiven && (options.output.empty() || options.outputFormat != OutputFormat::Png)) {

@@ -144,16 +144,11 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
   const auto endsWith = [&lower](std::string_view tail) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
-  if (endsWith(".rle"))
-    format = OutputFormat::Rle;
-  else if (endsWith(".cells"))
-    format = OutputFormat::Plaintext;
-  else if (endsWith(".lif"))
-    format = OutputFormat::Figure;
-  else if (endsWith(".png"))
-    format = OutputFormat::Png;
-  else
-    return false;
+  if (endsWith(".rle")) format = OutputFormat::Rle;
+  else if (endsWith(".cells")) format = OutputFormat::Plaintext;
+  else if (endsWith(".lif")) format = OutputFormat::Figure;
+  else if (endsWith(".png")) format = OutputFormat::Png;
+  else return false;
   return true;
 }
 
@@ -174,19 +169,13 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
   std::string bytes;
   bool made = true;
   switch (format) {
-    case OutputFormat::Rle:
-      bytes = RleText(PlaneCells(cells), BOUNDED_RULE);
-      break;
+    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE); break;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
       break;
-    case OutputFormat::Figure:
-      made = FigureText(cells, source, bytes, why);
-      break;
-    case OutputFormat::Png:
-      made = PictureBytes(cells, look, bytes, why);
-      break;
+    case OutputFormat::Figure: made = FigureText(cells, source, bytes, why); break;
+    case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
   }
   bool exists = false;
   return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);

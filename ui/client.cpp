@@ -30,17 +30,16 @@ const EngineOutput frontEndOutput = {DrawCell, PostOverflow, PostStatus, DrawCel
 
 namespace {
 
-constexpr ULONG FRAME_FLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER |
-                              FCF_MINBUTTON | FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL |
-                              FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
+constexpr ULONG FRAME_FLAGS = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                              FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST | FCF_ICON |
+                              FCF_ACCELTABLE;
 static_assert(FRAME_FLAGS == 0xC8FF);
 
 // The cell colours (entries 1..6) and the background colours (7..12) that the
 // Colour dialog offers; entry 0 is never used.
 constexpr LONG COLOURS[13] = {
-    0,
-    CLR_BLACK, CLR_YELLOW, CLR_CYAN, CLR_RED,      CLR_WHITE, CLR_PALEGRAY,  // cells
-    CLR_BLACK, CLR_YELLOW, CLR_BLUE, CLR_DARKPINK, CLR_WHITE, CLR_DARKGRAY,  // background
+    0,         CLR_BLACK,  CLR_YELLOW, CLR_CYAN,     CLR_RED,   CLR_WHITE,    CLR_PALEGRAY,  // cells
+    CLR_BLACK, CLR_YELLOW, CLR_BLUE,   CLR_DARKPINK, CLR_WHITE, CLR_DARKGRAY,                // background
 };
 
 constexpr char OVERFLOW_TEXT[] = "Too Many Cells. Program Stopped.";
@@ -61,8 +60,8 @@ MRESULT CreateClient(HWND hwnd) {
   SetViewTransform(1, 1, 0, 0);
   GpiSetBackColor(hpsClient, CLR_BLACK);
   WinRegisterClass(hab, statusClass, StatusWndProc, CS_SIZEREDRAW, 16);
-  hwndStatus = WinCreateWindow(hwnd, statusClass, "", WS_VISIBLE, 0, 0, 510, STATUS_HEIGHT, hwnd,
-                               HWND_TOP, 1, nullptr, nullptr);
+  hwndStatus = WinCreateWindow(hwnd, statusClass, "", WS_VISIBLE, 0, 0, 510, STATUS_HEIGHT, hwnd, HWND_TOP, 1,
+                               nullptr, nullptr);
   const HWND frame = WinQueryWindow(hwnd, QW_PARENT, FALSE);
   hwndHScroll = WinWindowFromID(frame, FID_HORZSCROLL);
   hwndVScroll = WinWindowFromID(frame, FID_VERTSCROLL);
@@ -173,10 +172,9 @@ void CreateMainWindow() {
   PmSetResources(&programResources);
   WinRegisterClass(hab, clientClass, ClientWindowProc, CS_SIZEREDRAW, 0);
   ULONG flags = frameFlags;
-  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_CLIPCHILDREN, &flags, clientClass,
-                                 "", 0, NULLHANDLE, 1, &hwndClient);
-  WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 560, 520,
-                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_CLIPCHILDREN, &flags, clientClass, "", 0,
+                                 NULLHANDLE, 1, &hwndClient);
+  WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 560, 520, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }
 
 void ShutDown() {

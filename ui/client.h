@@ -30,10 +30,10 @@ extern HWND hwndVScroll;
 extern HWND hwndStatus;
 extern HPS hpsClient;  // the one presentation space that cells are drawn through
 extern QMSG qmsg;
-extern char clientClass[10];  // "LIFE"
-extern char statusClass[10];  // "INFO"
-extern ULONG frameFlags;      // 0xC8FF
-extern LONG colourTable[13];  // colourTable[1..12]: six cell colours, then six backgrounds
+extern char clientClass[10];     // "LIFE"
+extern char statusClass[10];     // "INFO"
+extern ULONG frameFlags;         // 0xC8FF
+extern LONG colourTable[13];     // colourTable[1..12]: six cell colours, then six backgrounds
 extern std::uint8_t worldReady;  // 1 once a figure has been placed; window thread only
 
 // The front end's side of the engine's output: DrawCell and DrawCells of the

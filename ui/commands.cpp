@@ -19,18 +19,12 @@
 bool CommandEnabled(USHORT id) {
   const bool stopped = running.load() == 0;
   switch (id) {
-    case IDM_INIT:
-      return stopped;
-    case IDM_ADD:
-      return stopped && worldReady == 1;
-    case IDM_START:
-      return worldReady == 1;
-    case IDM_ENLARGE:
-      return viewState.cellSize < 3;
-    case IDM_SHRINK:
-      return viewState.cellSize > 1;
-    default:
-      return true;
+    case IDM_INIT: return stopped;
+    case IDM_ADD: return stopped && worldReady == 1;
+    case IDM_START: return worldReady == 1;
+    case IDM_ENLARGE: return viewState.cellSize < 3;
+    case IDM_SHRINK: return viewState.cellSize > 1;
+    default: return true;
   }
 }
 
@@ -109,34 +103,15 @@ void DoCommand(USHORT id) {
   // that the first is about to change.
   if (OpensDialog(id) && ModalOpen()) return;
   switch (id) {
-    case IDM_INIT:
-      SelectAndPlaceFigure(true);
-      break;
-    case IDM_ADD:
-      SelectAndPlaceFigure(false);
-      break;
-    case IDM_START:
-      StartRun();
-      break;
-    case IDM_STOP:
-      StopRun();
-      break;
-    case IDM_DELAY:
-      DelayCommand();
-      break;
-    case IDM_ENLARGE:
-      ChangeCellSize(1);
-      break;
-    case IDM_SHRINK:
-      ChangeCellSize(0);
-      break;
-    case IDM_COLOUR:
-      ColourCommand();
-      break;
-    case IDM_ABOUT:
-      AboutCommand();
-      break;
-    default:
-      break;
+    case IDM_INIT: SelectAndPlaceFigure(true); break;
+    case IDM_ADD: SelectAndPlaceFigure(false); break;
+    case IDM_START: StartRun(); break;
+    case IDM_STOP: StopRun(); break;
+    case IDM_DELAY: DelayCommand(); break;
+    case IDM_ENLARGE: ChangeCellSize(1); break;
+    case IDM_SHRINK: ChangeCellSize(0); break;
+    case IDM_COLOUR: ColourCommand(); break;
+    case IDM_ABOUT: AboutCommand(); break;
+    default: break;
   }
 }

@@ -7,9 +7,7 @@ namespace {
 // Room for 254 characters and the terminating zero that the platform wants.
 constexpr std::size_t MESSAGE_BUFFER = 255;
 
-std::string Terminated(std::string_view text) {
-  return std::string(text.substr(0, MESSAGE_BUFFER - 1));
-}
+std::string Terminated(std::string_view text) { return std::string(text.substr(0, MESSAGE_BUFFER - 1)); }
 
 // The program's modal dialogs and boxes open now, nested ones counted each.
 int modalOpen = 0;

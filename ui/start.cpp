@@ -63,12 +63,8 @@ bool PrepareStart(int argc, char** argv, int& status) {
         std::printf("quilby %s\n", QUILBY_VERSION);
         status = 0;
         return false;
-      case 'u':
-        userFigures = true;
-        break;
-      default:
-        status = Usage(std::string("unknown option ") + argv[optind - 1]);
-        return false;
+      case 'u': userFigures = true; break;
+      default: status = Usage(std::string("unknown option ") + argv[optind - 1]); return false;
     }
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);

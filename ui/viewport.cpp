@@ -18,9 +18,7 @@ SHORT Clamped(SHORT value, SHORT maximum) {
   return value > maximum ? maximum : value;
 }
 
-void SetBarPosition(HWND bar, SHORT position) {
-  WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(position), 0);
-}
+void SetBarPosition(HWND bar, SHORT position) { WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(position), 0); }
 
 void SetBar(HWND bar, SHORT maximum, SHORT position) {
   WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, maximum));

@@ -11,6 +11,4 @@ std::uintptr_t ShowWaitPointer() {
   return static_cast<std::uintptr_t>(previous);
 }
 
-void RestorePointer(std::uintptr_t previous) {
-  WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous));
-}
+void RestorePointer(std::uintptr_t previous) { WinSetPointer(HWND_DESKTOP, static_cast<HPOINTER>(previous)); }

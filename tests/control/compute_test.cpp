@@ -279,7 +279,8 @@ TEST_F(ComputeThreadTest, StartAtGenerationZeroPostsStatusFirstAndRedrawsWhenRep
     ASSERT_GT(events.size(), expected.size());
     EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + expected.size()), expected);
     // The rest is the step's births and deaths, then the one sleep.
-    for (auto e = events.begin() + expected.size(); e + 1 != events.end(); ++e) EXPECT_EQ(e->kind, Kind::Draw);
+    for (auto e = events.begin() + expected.size(); e + 1 != events.end(); ++e)
+      EXPECT_EQ(e->kind, Kind::Draw);
     EXPECT_EQ(events.back(), Sleep(19));
     EXPECT_EQ(world.generation, 1u);
     EXPECT_EQ(repaintPending.load(), 0);
@@ -293,7 +294,8 @@ TEST_F(ComputeThreadTest, StatusEveryEighthGenerationAndNoneOnStop) {
   // Stopped before generation 24 is advanced: stopping posts nothing.
   RunGenerations(7);
   EXPECT_EQ(world.generation, 24u);
-  EXPECT_EQ(Only(Kind::Status, recorder.Take()), (std::vector<Event>{Status(3, 0), Status(3, 8), Status(3, 16)}));
+  EXPECT_EQ(Only(Kind::Status, recorder.Take()),
+            (std::vector<Event>{Status(3, 0), Status(3, 8), Status(3, 16)}));
 }
 
 TEST_F(ComputeThreadTest, RedrawAllWhileStoppedPostsTheStoppedGeneration) {
@@ -399,7 +401,8 @@ TEST_F(ComputeThreadTest, PaintDuringRedrawIsNotLost) {
   RunGenerations(2);
   // Two full redraws, each with its status: before generation 0 and, for the
   // paint that came during the first, before generation 1.
-  EXPECT_EQ(Only(Kind::Status, recorder.Take()), (std::vector<Event>{Status(5, 0), Status(5, 0), Status(5, 1)}));
+  EXPECT_EQ(Only(Kind::Status, recorder.Take()),
+            (std::vector<Event>{Status(5, 0), Status(5, 0), Status(5, 1)}));
   EXPECT_EQ(repaintPending.load(), 0);
 }
 
@@ -498,7 +501,8 @@ TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
   StopRun();
   std::thread window(WaitUntilParked);
   auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-  while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
   recorder.OpenGate();
   window.join();
@@ -624,7 +628,8 @@ TEST_F(ComputeStressTest, PlacementAfterStopNeverOverlapsAStep) {
     WaitUntilParked();
     std::uint64_t drawn = draws.load();
     placing.store(1);
-    Place(*figures[round % 3], true, 50 + static_cast<int>(random() % 400), 50 + static_cast<int>(random() % 350));
+    Place(*figures[round % 3], true, 50 + static_cast<int>(random() % 400),
+          50 + static_cast<int>(random() % 350));
     placing.store(0);
     ASSERT_EQ(world.generation, 0u) << "round " << round;
     ASSERT_EQ(drawsWhilePlacing.load(), 0u) << "round " << round;
@@ -642,7 +647,8 @@ TEST_F(ComputeStressTest, ShutdownParksThenEndsTheThread) {
     std::uint16_t delay;
     bool running;
   };
-  for (Case c : {Case{"running, no delay", 0, true}, Case{"running, delay 20", 20, true}, Case{"parked", 20, false}}) {
+  for (Case c :
+       {Case{"running, no delay", 0, true}, Case{"running, delay 20", 20, true}, Case{"parked", 20, false}}) {
     SCOPED_TRACE(c.name);
     Place(BLINKER);  // a glider would settle into a block on the border and stop drawing
     StoreSettings(WithDelay(c.delay));

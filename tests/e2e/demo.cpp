@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr USHORT ID_RESOURCES = 1, ID_DEMO_MENU = 100, ID_PICK = 101, ID_DRAW = 102, ID_DIALOG = 200, ID_LIST = 10;
+constexpr USHORT ID_RESOURCES = 1, ID_DEMO_MENU = 100, ID_PICK = 101, ID_DRAW = 102, ID_DIALOG = 200,
+                 ID_LIST = 10;
 constexpr USHORT UM_DRAWN = WM_USER + 1;
 
 const MENUITEMDEF MENU_ITEMS[] = {
@@ -37,7 +38,8 @@ const DLGITEMDEF DIALOG_ITEMS[] = {
     {WC_BUTTON, DID_CANCEL, "Cancel", 110, 5, 80, 30, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE},
 };
 const DLGTEMPLATEDEF DIALOGS[] = {{ID_DIALOG, DIALOG_ITEMS, std::size(DIALOG_ITEMS)}};
-const ICONDEF ICONS[] = {{ID_RESOURCES, {"................................", "....22222222....", "....22222222...."}}};
+const ICONDEF ICONS[] = {
+    {ID_RESOURCES, {"................................", "....22222222....", "....22222222...."}}};
 const RESOURCES RESOURCE_TABLE = {MENUS, 1, ACCEL_TABLES, 1, DIALOGS, 1, ICONS, 1};
 
 HAB hab;
@@ -54,16 +56,17 @@ MRESULT PickDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) {
-        USHORT index = SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+        USHORT index =
+            SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
         if (index == LIT_NONE) return nullptr;
-        WinSendDlgItemMsg(dialog, ID_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof picked), MPFROMP(picked));
+        WinSendDlgItemMsg(dialog, ID_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof picked),
+                          MPFROMP(picked));
         WinDismissDlg(dialog, 1);
       } else {
         WinDismissDlg(dialog, 0);
       }
       return nullptr;
-    default:
-      return WinDefDlgProc(dialog, msg, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
   }
 }
 
@@ -101,18 +104,13 @@ MRESULT ClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITMENU:
       WinSetWindowText(hwndFrame, ("menu " + std::to_string(SHORT1FROMMP(mp1))).c_str());
       return nullptr;
-    case WM_COMMAND:
-      Command(SHORT1FROMMP(mp1));
-      return nullptr;
-    case UM_DRAWN:
-      WinSetWindowText(hwndFrame, "drawn");
-      return nullptr;
+    case WM_COMMAND: Command(SHORT1FROMMP(mp1)); return nullptr;
+    case UM_DRAWN: WinSetWindowText(hwndFrame, "drawn"); return nullptr;
     case WM_CLOSE:
       if (drawer.joinable()) drawer.join();
       WinReleasePS(hpsClient);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -125,7 +123,8 @@ int main() {
   WinRegisterClass(hab, "DEMO", ClientProc, CS_SIZEREDRAW, 0);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                 FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
-  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "DEMO", "", 0, NULLHANDLE, ID_RESOURCES, &hwndClient);
+  hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "DEMO", "", 0, NULLHANDLE, ID_RESOURCES,
+                                 &hwndClient);
   WinSetWindowPos(hwndFrame, HWND_TOP, 50, 50, 560, 520, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);

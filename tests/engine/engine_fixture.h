@@ -20,7 +20,9 @@ struct Draw {
 inline bool operator==(const CellSlot& a, const CellSlot& b) { return a.x == b.x && a.y == b.y; }
 
 inline void PrintTo(const CellSlot& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
-inline void PrintTo(const Draw& d, std::ostream* os) { *os << "(" << d.x << ", " << d.y << ") in " << d.colour; }
+inline void PrintTo(const Draw& d, std::ostream* os) {
+  *os << "(" << d.x << ", " << d.y << ") in " << d.colour;
+}
 
 constexpr std::int32_t FORE = 5;
 constexpr std::int32_t BACK = 7;
@@ -30,7 +32,7 @@ struct Recording {
   std::vector<Draw> draws;
   int overflows = 0;
   int statuses = 0;
-  int batches = 0;            // DrawCells calls
+  int batches = 0;  // DrawCells calls
   int batchesAfterOverflow = 0;
 };
 inline Recording recording;

@@ -58,7 +58,8 @@ class LiteralModel {
   // Whether the engine's grid holds exactly the model's bytes.
   bool SameGrid() const {
     for (int y = 0; y < GRID_ROWS; ++y)
-      if (std::memcmp(grid_[y], world.banks[y / BANK_ROWS]->rows[y % BANK_ROWS], GRID_COLUMNS) != 0) return false;
+      if (std::memcmp(grid_[y], world.banks[y / BANK_ROWS]->rows[y % BANK_ROWS], GRID_COLUMNS) != 0)
+        return false;
     return true;
   }
 
@@ -134,18 +135,14 @@ inline LiteralModel::Step ExpectSameStep(LiteralModel& model, StepBy by = StepBy
   recording.draws.clear();
   recording.overflows = 0;
   switch (by) {
-    case StepBy::Generation:
-      StepGeneration();
-      break;
+    case StepBy::Generation: StepGeneration(); break;
     case StepBy::Passes:
       CountNeighbours();
       ResolveGeneration();
       ++world.generation;
       break;
     case StepBy::Blocks:
-    case StepBy::Cells:
-      StepByPieces(by, expected.cells.size());
-      break;
+    case StepBy::Cells: StepByPieces(by, expected.cells.size()); break;
   }
   EXPECT_EQ(recording.draws, expected.draws);
   EXPECT_EQ(recording.overflows, expected.overflowed ? 1 : 0);

@@ -29,7 +29,8 @@ TEST_F(StepTest, BlinkerCountsAsDescribed) {
 TEST_F(StepTest, BlinkerDrawsAndFillsSlotsInTheDescribedOrder) {
   SetLowList({{10, 20}, {11, 20}, {12, 20}});
   StepGeneration();
-  EXPECT_EQ(recording.draws, (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
+  EXPECT_EQ(recording.draws,
+            (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
   EXPECT_EQ(world.highStart, 3998);
   EXPECT_EQ(world.generation, 1u);
   EXPECT_EQ(Slots(3998, 4000), (std::vector<CellSlot>{{11, 21}, {11, 20}, {11, 19}}));
@@ -43,7 +44,8 @@ TEST_F(StepTest, BlinkerDrawsAndFillsSlotsInTheDescribedOrder) {
 
   recording.draws.clear();
   StepGeneration();
-  EXPECT_EQ(recording.draws, (std::vector<Draw>{{10, 20, FORE}, {12, 20, FORE}, {11, 21, BACK}, {11, 19, BACK}}));
+  EXPECT_EQ(recording.draws,
+            (std::vector<Draw>{{10, 20, FORE}, {12, 20, FORE}, {11, 21, BACK}, {11, 19, BACK}}));
   EXPECT_EQ(world.lowCount, 3);
   EXPECT_EQ(world.generation, 2u);
   EXPECT_EQ(Slots(1, 3), (std::vector<CellSlot>{{10, 20}, {11, 20}, {12, 20}}));
@@ -106,14 +108,15 @@ TEST_F(StepTest, BlinkersOscillateAcrossBankBoundaries) {
   for (std::uint16_t y : centres) {
     for (std::uint16_t x : {std::uint16_t{2}, std::uint16_t{255}, std::uint16_t{509}}) {
       SCOPED_TRACE(testing::Message() << "centre (" << x << ", " << y << ")");
-      const std::vector<CellSlot> vertical = {{x, static_cast<std::uint16_t>(y - 1)}, {x, y},
-                                              {x, static_cast<std::uint16_t>(y + 1)}};
+      const std::vector<CellSlot> vertical = {
+          {x, static_cast<std::uint16_t>(y - 1)}, {x, y}, {x, static_cast<std::uint16_t>(y + 1)}};
       SetLowList(vertical);
       StepGeneration();
       std::vector<CellSlot> now = CurrentInWrittenOrder();
       std::sort(now.begin(), now.end(), [](CellSlot a, CellSlot b) { return a.x < b.x; });
-      EXPECT_EQ(now, (std::vector<CellSlot>{{static_cast<std::uint16_t>(x - 1), y}, {x, y},
-                                            {static_cast<std::uint16_t>(x + 1), y}}));
+      EXPECT_EQ(now,
+                (std::vector<CellSlot>{
+                    {static_cast<std::uint16_t>(x - 1), y}, {x, y}, {static_cast<std::uint16_t>(x + 1), y}}));
       StepGeneration();
       EXPECT_EQ(CurrentInWrittenOrder(), vertical);
     }
@@ -125,7 +128,9 @@ TEST_F(StepTest, BlinkersOscillateAcrossBankBoundaries) {
 // all far apart: a world whose population is known for a few generations.
 std::vector<CellSlot> Scene(int blocks, int rPentominoes, int blinkers, int ls) {
   std::vector<CellSlot> cells = Blocks(blocks);
-  auto add = [&](int x, int y) { cells.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)}); };
+  auto add = [&](int x, int y) {
+    cells.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+  };
   for (int i = 0; i < rPentominoes; ++i) {
     const int x = 200 + 60 * i, y = 300;
     add(x + 1, y), add(x + 2, y), add(x, y + 1), add(x + 1, y + 1), add(x + 1, y + 2);
@@ -206,9 +211,9 @@ TEST_F(StepTest, TheNamedOperationsStepLikeTheModel) {
 // them is shifted (the last usable column), next to the border and across
 // the boundaries between banks; overlapping neighbourhoods add up.
 TEST_F(StepTest, IncrementNeighboursAddsOneToEachNeighbourLikeTheModel) {
-  const std::vector<CellSlot> cells = {
-      {1, 1},     {510, 1},   {1, 446},  {510, 446}, {509, 200}, {510, 200}, {510, 201},
-      {255, 63},  {256, 64},  {255, 64}, {100, 127}, {100, 128}, {2, 320},   {3, 320}, {300, 300}};
+  const std::vector<CellSlot> cells = {{1, 1},     {510, 1},   {1, 446},  {510, 446}, {509, 200},
+                                       {510, 200}, {510, 201}, {255, 63}, {256, 64},  {255, 64},
+                                       {100, 127}, {100, 128}, {2, 320},  {3, 320},   {300, 300}};
   SetLowList(cells);
   LiteralModel model(cells);
   for (CellSlot c : cells) {
@@ -227,7 +232,8 @@ TEST_F(StepTest, AStepHandsItsDrawsOverInOneBatchAndAStillWorldMakesNone) {
   SetLowList({{10, 20}, {11, 20}, {12, 20}, {100, 100}, {101, 100}, {100, 101}, {101, 101}});
   StepGeneration();
   EXPECT_EQ(recording.batches, 1);
-  EXPECT_EQ(recording.draws, (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
+  EXPECT_EQ(recording.draws,
+            (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
   // An L of three becomes a block: one birth, in the colour of the moment.
   recording = {};
   foreColour = 9;

@@ -34,7 +34,8 @@ TEST_F(Catalogue, ListsMatchingRegularFilesInNameOrder) {
 
   FigureCatalogue catalogue{};
   ScanCatalogue("*.lif", catalogue);
-  EXPECT_EQ(Names(catalogue), (std::vector<std::string>{"Acorn.LIF", "blinker.lif", "glider.lif", "linked.lif"}));
+  EXPECT_EQ(Names(catalogue),
+            (std::vector<std::string>{"Acorn.LIF", "blinker.lif", "glider.lif", "linked.lif"}));
 }
 
 TEST_F(Catalogue, EmptyDirectoryGivesNoEntries) {

@@ -151,22 +151,16 @@ TEST(UserFiguresFolder, FollowsXdgDataHomeElseTheHomeFolder) {
   const std::string savedHome = oldHome ? oldHome : "", savedData = oldData ? oldData : "";
   setenv("HOME", "/home/ann", 1);
   for (const Case& c : cases) {
-    if (c.dataHome)
-      setenv("XDG_DATA_HOME", c.dataHome, 1);
-    else
-      unsetenv("XDG_DATA_HOME");
+    if (c.dataHome) setenv("XDG_DATA_HOME", c.dataHome, 1);
+    else unsetenv("XDG_DATA_HOME");
     std::string folder, error;
     ASSERT_TRUE(UserFiguresFolder(folder, error)) << error;
     EXPECT_EQ(folder, c.expected) << (c.dataHome ? c.dataHome : "(unset)");
   }
-  if (oldHome)
-    setenv("HOME", savedHome.c_str(), 1);
-  else
-    unsetenv("HOME");
-  if (oldData)
-    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
+  if (oldData) setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

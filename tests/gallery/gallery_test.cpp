@@ -63,9 +63,8 @@ const std::vector<const char*> STILL_LIFES = {"block.lif", "beehive.lif", "loaf.
                                               "ship.lif",  "tub.lif",     "pond.lif"};
 
 const std::vector<Oscillator> OSCILLATORS = {
-    {"blinker.lif", 2},  {"toad.lif", 2},     {"beacon.lif", 2},   {"clock.lif", 2},
-    {"pulsar.lif", 3},   {"pentadec.lif", 15}, {"figure8.lif", 8}, {"galaxy.lif", 8},
-    {"tumbler.lif", 14}, {"queenbee.lif", 30}};
+    {"blinker.lif", 2},   {"toad.lif", 2},    {"beacon.lif", 2}, {"clock.lif", 2},    {"pulsar.lif", 3},
+    {"pentadec.lif", 15}, {"figure8.lif", 8}, {"galaxy.lif", 8}, {"tumbler.lif", 14}, {"queenbee.lif", 30}};
 
 const std::vector<Spaceship> SPACESHIPS = {
     {"glider.lif", 4, 1, -1}, {"lwss.lif", 4, 2, 0}, {"mwss.lif", 4, 2, 0}, {"hwss.lif", 4, 2, 0}};
@@ -116,9 +115,9 @@ TEST(GalleryFolder, HoldsAtLeastThirtyFiguresWithShortPlainNames) {
   EXPECT_GE(files.size(), 30u);
   for (const std::string& file : files) {
     EXPECT_LE(file.size(), 12u) << file;
-    EXPECT_TRUE(std::all_of(file.begin(), file.end(),
-                            [](unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '.'; }))
-        << file;
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](unsigned char c) {
+      return std::islower(c) || std::isdigit(c) || c == '.';
+    })) << file;
   }
 }
 

@@ -20,8 +20,8 @@ FigureRun RunFigure(const std::string& file, int generations, bool cells) {
   EXPECT_GE(fd, 0);
   close(fd);
   const std::string command = "cd '" + GalleryFolder() + "' && '" QUILBY_RUN "' -g " +
-                              std::to_string(generations) + (cells ? " --cells " : " ") + file +
-                              " 2>" + errorsName;
+                              std::to_string(generations) + (cells ? " --cells " : " ") + file + " 2>" +
+                              errorsName;
   FigureRun run;
   FILE* out = popen(command.c_str(), "r");
   EXPECT_NE(out, nullptr);

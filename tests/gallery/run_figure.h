@@ -13,7 +13,7 @@ using Cell = std::pair<int, int>;
 using Cells = std::set<Cell>;
 
 struct FigureRun {
-  int status = -1;         // exit status
+  int status = -1;  // exit status
   std::uint32_t generation = 0;
   std::uint32_t count = 0;  // from the last line "generation G cells C"
   Cells cells;              // the live cells, with cells requested

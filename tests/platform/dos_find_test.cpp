@@ -89,7 +89,8 @@ TEST_F(DosFind, MisuseIsRefused) {
   FILEFINDBUF buffer;
   USHORT count = 1;
   HDIR other = 7;
-  EXPECT_EQ(DosFindFirst("*.lif", &other, FILE_NORMAL, &buffer, sizeof buffer, &count, 0), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosFindFirst("*.lif", &other, FILE_NORMAL, &buffer, sizeof buffer, &count, 0),
+            ERROR_INVALID_HANDLE);
   HDIR dir = HDIR_SYSTEM;
   EXPECT_EQ(DosFindFirst("*.lif", &dir, FILE_NORMAL, &buffer, 36, &count, 0), ERROR_BUFFER_OVERFLOW);
   EXPECT_EQ(DosFindNext(dir, &buffer, sizeof buffer, &count), ERROR_INVALID_HANDLE) << "no search is open";

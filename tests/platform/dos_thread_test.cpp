@@ -119,7 +119,8 @@ TEST_F(DosThreadTest, PriorityClassSetsTheThreadsSchedulingPolicy) {
     USHORT priorityClass;
     int policy;
   };
-  for (Case c : {Case{PRTYC_IDLETIME, SCHED_IDLE}, Case{PRTYC_REGULAR, SCHED_OTHER}, Case{PRTYC_IDLETIME, SCHED_IDLE}}) {
+  for (Case c : {Case{PRTYC_IDLETIME, SCHED_IDLE}, Case{PRTYC_REGULAR, SCHED_OTHER},
+                 Case{PRTYC_IDLETIME, SCHED_IDLE}}) {
     SCOPED_TRACE(c.priorityClass);
     APIRET result = DosSetPrty(PRTYS_THREAD, c.priorityClass, 0, tid);
     if (result != 0 && !privileged && c.policy == SCHED_OTHER) {

@@ -3,7 +3,6 @@
 // never waits for the screen.
 
 #include <QtCore/QCoreApplication>
-
 #include <atomic>
 #include <future>
 
@@ -61,8 +60,8 @@ TEST_F(GpiTest, ZeroLengthLineSetsExactlyOnePelAtTheMappedPlace) {
     SHORT scale, shiftX, shiftY;
     POINTL world, pel;
   } cases[] = {
-      {1, 0, 0, {0, 0}, {0, 24}},         {1, 0, 0, {10, 5}, {10, 29}},   {2, 0, 0, {50, 60}, {100, 144}},
-      {3, -30, -60, {20, 30}, {30, 54}},  {2, -4, 0, {2, 0}, {0, 24}},    {1, -5, -3, {7, 10}, {2, 31}},
+      {1, 0, 0, {0, 0}, {0, 24}},        {1, 0, 0, {10, 5}, {10, 29}}, {2, 0, 0, {50, 60}, {100, 144}},
+      {3, -30, -60, {20, 30}, {30, 54}}, {2, -4, 0, {2, 0}, {0, 24}},  {1, -5, -3, {7, 10}, {2, 31}},
   };
   for (const Case& c : cases) {
     SetView(c.scale, c.shiftX, c.shiftY);
@@ -95,7 +94,8 @@ TEST_F(GpiTest, SetPelsLandWhereZeroLengthLinesLand) {
   for (const MATRIXLF& m : matrices) {
     ASSERT_TRUE(GpiSetDefaultViewMatrix(hps, 9, &m, TRANSFORM_REPLACE));
     for (const POINTL& p : points) {
-      SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ") under " << m.fxM11 << " " << m.fxM12);
+      SCOPED_TRACE(testing::Message()
+                   << "(" << p.x << ", " << p.y << ") under " << m.fxM11 << " " << m.fxM12);
       const std::vector<ULONG> before = Pels();
       GpiSetColor(hps, CLR_RED);
       GpiMove(hps, &p);
@@ -124,8 +124,8 @@ TEST_F(GpiTest, SetPelsDrawInOrderAndKeepThePositionAndColour) {
   GpiSetColor(hps, CLR_BLUE);
   GpiMove(hps, &start);
   std::vector<ULONG> before = Pels();
-  const PELDRAW pels[] = {{{3, 4}, CLR_RED}, {{5, 4}, CLR_GREEN}, {{3, 4}, CLR_YELLOW}, {{-1, 4}, CLR_RED},
-                          {{cx, 4}, CLR_RED}};
+  const PELDRAW pels[] = {
+      {{3, 4}, CLR_RED}, {{5, 4}, CLR_GREEN}, {{3, 4}, CLR_YELLOW}, {{-1, 4}, CLR_RED}, {{cx, 4}, CLR_RED}};
   EXPECT_EQ(GpiSetPels(hps, 5, pels), GPI_OK);
   std::vector<POINTL> changed = Changed(before, Pels());
   ASSERT_EQ(changed.size(), 2u);
@@ -168,11 +168,11 @@ TEST_F(GpiTest, ColourIndicesAreTheUsualSixteen) {
     LONG index;
     ULONG rgb;
   } cases[] = {
-      {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},   {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
-      {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},    {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
-      {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000}, {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
-      {CLR_DARKRED, 0x800000},  {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080},
-      {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},
+      {CLR_WHITE, 0xFFFFFF},   {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
+      {CLR_RED, 0xFF0000},     {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
+      {CLR_YELLOW, 0xFFFF00},  {CLR_NEUTRAL, 0x000000},  {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
+      {CLR_DARKRED, 0x800000}, {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000},  {CLR_DARKCYAN, 0x008080},
+      {CLR_BROWN, 0x808000},   {CLR_PALEGRAY, 0xCCCCCC},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ULONG(GpiQueryRGBColor(hps, 0, c.index)), c.rgb) << c.index;
@@ -201,7 +201,8 @@ TEST_F(GpiTest, PaintFillsTheUpdateRectangleAndDrawsTextInIt) {
   EXPECT_NE(PmQueryPel(client, 20, 9), 0xFFFF00u);
   EXPECT_NE(PmQueryPel(client, 19, 10), 0xFFFF00u);
   RECTL line{0, 100, cx, 124};
-  EXPECT_EQ(WinDrawText(paint, 4, "CELL", &line, CLR_BLUE, CLR_BACKGROUND, DT_LEFT | DT_TOP | DT_ERASERECT), 4);
+  EXPECT_EQ(WinDrawText(paint, 4, "CELL", &line, CLR_BLUE, CLR_BACKGROUND, DT_LEFT | DT_TOP | DT_ERASERECT),
+            4);
   WinEndPaint(paint);
   int blue = 0, other = 0;
   for (LONG y = 100; y < 124; ++y)

@@ -12,7 +12,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
-
 #include <cmath>
 
 #include "platform/pm_internal.h"
@@ -126,7 +125,8 @@ TEST_F(DialogTest, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
   QTest::mouseClick(Widget(ID_RADIO_A), Qt::LeftButton);
   QTest::mouseClick(Widget(ID_RADIO_B), Qt::LeftButton);
   QTest::mouseClick(Widget(ID_RADIO_C), Qt::LeftButton);
-  EXPECT_EQ(Notifications(), (Notes{{ID_RADIO_A, BN_CLICKED}, {ID_RADIO_B, BN_CLICKED}, {ID_RADIO_C, BN_CLICKED}}));
+  EXPECT_EQ(Notifications(),
+            (Notes{{ID_RADIO_A, BN_CLICKED}, {ID_RADIO_B, BN_CLICKED}, {ID_RADIO_C, BN_CLICKED}}));
   struct Expect {
     USHORT id;
     int checked;
@@ -252,8 +252,10 @@ TEST_F(DialogTest, ScrollBarReportsActionsAndMovesOnlyWhenTold) {
     int key;
     Codes expected;
   } keys[] = {
-      {Qt::Key_Right, {{SB_LINERIGHT, 20}}}, {Qt::Key_Left, {{SB_LINELEFT, 20}}},
-      {Qt::Key_PageDown, {{SB_PAGERIGHT, 20}}}, {Qt::Key_PageUp, {{SB_PAGELEFT, 20}}},
+      {Qt::Key_Right, {{SB_LINERIGHT, 20}}},
+      {Qt::Key_Left, {{SB_LINELEFT, 20}}},
+      {Qt::Key_PageDown, {{SB_PAGERIGHT, 20}}},
+      {Qt::Key_PageUp, {{SB_PAGELEFT, 20}}},
       {Qt::Key_End, {}},
   };
   for (const Key& k : keys) {

@@ -20,10 +20,8 @@ struct Case {
 };
 
 void Set(const char* name, const char* value) {
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
 }
 
 TEST(PmChooseDisplay, PrefersX11AndNamesWhatIsMissing) {

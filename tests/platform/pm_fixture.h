@@ -30,8 +30,8 @@ constexpr USHORT ID_DIALOG = 500;
 
 // Menu 1: two submenus and a plain action-bar item. IDM_UNLISTED is the
 // command of an accelerator that no menu item has; IDM_MISSING names nothing.
-constexpr USHORT IDM_FILE = 100, IDM_INIT = 101, IDM_START = 103, IDM_OPTION = 110, IDM_BIG = 112, IDM_ABOUT = 120,
-                 IDM_UNLISTED = 150, IDM_MISSING = 999;
+constexpr USHORT IDM_FILE = 100, IDM_INIT = 101, IDM_START = 103, IDM_OPTION = 110, IDM_BIG = 112,
+                 IDM_ABOUT = 120, IDM_UNLISTED = 150, IDM_MISSING = 999;
 inline const MENUITEMDEF MENU_ITEMS[] = {
     {0, "~File", IDM_FILE, MIS_TEXT | MIS_SUBMENU},
     {1, "~Init\t^I", IDM_INIT, MIS_TEXT},
@@ -51,8 +51,8 @@ inline const ACCELDEF ACCELS[] = {
 inline const ACCELTABLEDEF ACCEL_TABLES[] = {{ID_FRAME, ACCELS, std::size(ACCELS)}};
 
 // Dialog 500: one control of every kind.
-constexpr USHORT ID_LIST = 10, ID_CHECK = 11, ID_RADIO_A = 21, ID_RADIO_B = 22, ID_RADIO_C = 23, ID_RADIO_D = 24,
-                 ID_ENTRY = 30, ID_READONLY = 31, ID_SCROLL = 40, ID_TITLE = 50;
+constexpr USHORT ID_LIST = 10, ID_CHECK = 11, ID_RADIO_A = 21, ID_RADIO_B = 22, ID_RADIO_C = 23,
+                 ID_RADIO_D = 24, ID_ENTRY = 30, ID_READONLY = 31, ID_SCROLL = 40, ID_TITLE = 50;
 inline const DLGITEMDEF DIALOG_ITEMS[] = {
     {WC_FRAME, ID_DIALOG, nullptr, 15, 5, 200, 170, FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS},
     {WC_STATIC, ID_TITLE, "Title", 10, 155, 80, 12, SS_TEXT | DT_CENTER | WS_GROUP | WS_VISIBLE},
@@ -67,7 +67,8 @@ inline const DLGITEMDEF DIALOG_ITEMS[] = {
     {WC_BUTTON, ID_RADIO_D, "D", 150, 88, 40, 12, BS_AUTORADIOBUTTON | WS_VISIBLE},
     {WC_BUTTON, ID_CHECK, "Check", 150, 70, 40, 12, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE},
     {WC_ENTRYFIELD, ID_ENTRY, "", 160, 25, 30, 12, ES_AUTOSCROLL | WS_TABSTOP | WS_VISIBLE},
-    {WC_ENTRYFIELD, ID_READONLY, "", 160, 10, 30, 12, ES_RIGHT | ES_READONLY | ES_AUTOSCROLL | WS_TABSTOP | WS_VISIBLE},
+    {WC_ENTRYFIELD, ID_READONLY, "", 160, 10, 30, 12,
+     ES_RIGHT | ES_READONLY | ES_AUTOSCROLL | WS_TABSTOP | WS_VISIBLE},
     {WC_SCROLLBAR, ID_SCROLL, nullptr, 10, 160, 95, 6, SBS_HORZ | WS_VISIBLE},
 };
 inline const DLGTEMPLATEDEF DIALOGS[] = {{ID_DIALOG, DIALOG_ITEMS, std::size(DIALOG_ITEMS)}};
@@ -178,7 +179,8 @@ class LayerTest : public ::testing::Test {
   HWND MakeFrame(PHWND client, PCSZ title = "") {
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                   FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TEST", title, 0, NULLHANDLE, ID_FRAME, client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TEST", title, 0, NULLHANDLE, ID_FRAME, client);
     WinSetWindowPos(frame, HWND_TOP, 50, 50, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     return frame;
   }

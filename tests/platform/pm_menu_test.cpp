@@ -46,7 +46,8 @@ class MenuTest : public LayerTest {
 // The client disables Start whenever the File menu opens.
 void DisableStartOnInit(HWND, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITMENU && SHORT1FROMMP(mp1) == IDM_FILE)
-    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
 TEST_F(MenuTest, OpeningASubmenuSendsInitMenuBeforeItsItemsShow) {
@@ -83,11 +84,12 @@ TEST_F(MenuTest, SetItemAttrFindsItemsInSubmenusOnlyWhenAskedTo) {
     bool search;
     bool found;
   } cases[] = {
-      {bar, IDM_BIG, true, true},     {bar, IDM_BIG, false, false},  {bar, IDM_ABOUT, false, true},
-      {option, IDM_BIG, false, true}, {file, IDM_BIG, true, false},  {bar, IDM_MISSING, true, false},
+      {bar, IDM_BIG, true, true},     {bar, IDM_BIG, false, false}, {bar, IDM_ABOUT, false, true},
+      {option, IDM_BIG, false, true}, {file, IDM_BIG, true, false}, {bar, IDM_MISSING, true, false},
   };
   for (const Case& c : cases) {
-    MRESULT r = WinSendMsg(c.menu, MM_SETITEMATTR, MPFROM2SHORT(c.id, c.search), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    MRESULT r = WinSendMsg(c.menu, MM_SETITEMATTR, MPFROM2SHORT(c.id, c.search),
+                           MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
     EXPECT_EQ(LONGFROMMR(r) != 0, c.found) << c.id;
     WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(c.id, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   }
@@ -110,7 +112,7 @@ TEST_F(MenuTest, AcceleratorsSendInitMenuFirstAndDropCommandsOfDisabledItems) {
       {Qt::Key_B, {{WM_INITMENU, IDM_OPTION}, {WM_COMMAND, IDM_BIG}}},
       {Qt::Key_F, {{WM_INITMENU, FID_MENU}, {WM_COMMAND, IDM_FILE}}},
       {Qt::Key_N, {{WM_COMMAND, IDM_UNLISTED}}},  // no menu item: the command alone
-      {Qt::Key_C, {}},                   // no accelerator
+      {Qt::Key_C, {}},                            // no accelerator
       {Qt::Key_Q, {{WM_INITMENU, IDM_FILE}, {WM_CLOSE, 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Press(c.key), c.expected) << QTest::toString(QKeySequence(c.key));
@@ -120,7 +122,8 @@ TEST_F(MenuTest, AnItemDisabledEarlierIsUsableWhenTheUpdateEnablesIt) {
   WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
   onMessage = [](HWND, USHORT msg, MPARAM, MPARAM mp2) {
     if (msg == WM_INITMENU)
-      WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
+      WinSendMsg(HWNDFROMMP(mp2), MM_SETITEMATTR, MPFROM2SHORT(IDM_START, TRUE),
+                 MPFROM2SHORT(MIA_DISABLED, 0));
   };
   std::vector<std::pair<USHORT, ULONG>> expected = {{WM_INITMENU, IDM_FILE}, {WM_COMMAND, IDM_START}};
   EXPECT_EQ(Press(Qt::Key_S), expected);

@@ -2,14 +2,13 @@
 // thread, WM_PAINT when nothing else waits, nested loops that keep
 // dispatching, the frame, and handles that name nothing.
 
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QAbstractButton>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
-
 #include <array>
 #include <atomic>
 #include <future>
@@ -59,7 +58,8 @@ TEST_F(QueueTest, ChildWindowGetsCreateThenSizeAndKeepsItsPlaceFromTheBottom) {
   HWND client;
   HWND frame = MakeFrame(&client);
   messages.clear();
-  HWND child = WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 120, 24, client, HWND_TOP, 1, nullptr, nullptr);
+  HWND child =
+      WinCreateWindow(client, "TEST", "", WS_VISIBLE, 0, 0, 120, 24, client, HWND_TOP, 1, nullptr, nullptr);
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[0].msg, WM_CREATE);
   EXPECT_EQ(messages[1].msg, WM_SIZE);
@@ -266,10 +266,8 @@ TEST_F(QueueTest, AReusedRecordGetsANewHandleAndTheOldOneStaysHarmless) {
     HWND w = WinCreateWindow(client, "TEST", "", 0, 0, 0, 10, 10, client, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
     ASSERT_NE(w, stale);
-    if ((w & 0xFFFF) == (stale & 0xFFFF))
-      reuser = w;
-    else
-      WinDestroyWindow(w);
+    if ((w & 0xFFFF) == (stale & 0xFFFF)) reuser = w;
+    else WinDestroyWindow(w);
   }
   ASSERT_NE(reuser, NULLHANDLE);
   messages.clear();
@@ -514,7 +512,8 @@ TEST_F(QueueTest, FrameHasTitleScrollBarsMenuAndClient) {
   WinQueryWindowText(frame, sizeof title, title);
   EXPECT_STREQ(title, "QUILBY - glider");
   EXPECT_EQ(WinQueryWindow(client, QW_PARENT, FALSE), frame);
-  for (USHORT id : {FID_HORZSCROLL, FID_VERTSCROLL, FID_MENU, FID_CLIENT}) EXPECT_NE(WinWindowFromID(frame, id), NULLHANDLE) << id;
+  for (USHORT id : {FID_HORZSCROLL, FID_VERTSCROLL, FID_MENU, FID_CLIENT})
+    EXPECT_NE(WinWindowFromID(frame, id), NULLHANDLE) << id;
   EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
   QWidget* widget = pm::Find(frame)->widget;
   EXPECT_FALSE(widget->windowIcon().isNull());
@@ -627,18 +626,23 @@ TEST_F(QueueTest, HandlesThatNameNothingAreHarmless) {
   }
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, 999, nullptr), 0u);
   // Unknown messages to a control answer 0.
-  EXPECT_EQ(WinSendMsg(WinWindowFromID(pm::Find(client)->parent, FID_HORZSCROLL), WM_USER + 99, nullptr, nullptr), nullptr);
+  EXPECT_EQ(
+      WinSendMsg(WinWindowFromID(pm::Find(client)->parent, FID_HORZSCROLL), WM_USER + 99, nullptr, nullptr),
+      nullptr);
 }
 
 TEST_F(QueueTest, ProcedureThatNeverPaintsDoesNotGetPaintForever) {
   static std::vector<HWND> seen;
-  WinRegisterClass(hab, "LAZY", [](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_PAINT) {
-      seen.push_back(hwnd);
-      return nullptr;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
+  WinRegisterClass(
+      hab, "LAZY",
+      [](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_PAINT) {
+          seen.push_back(hwnd);
+          return nullptr;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0);
   ULONG flags = 0;
   HWND client;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "LAZY", "", 0, NULLHANDLE, 1, &client);

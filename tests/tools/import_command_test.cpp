@@ -2,8 +2,8 @@
 // output, in-place conversion, the folder check, and refusals that leave
 // every file as it was.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "in.rle:2:6: 300 × 1 cells; a figure is at most 255 × 255"},
                     RefusedInput{"Malformed", "x = 3, y = 1\n3o%!\n", "in.rle:2:3: unexpected '%'"},
                     RefusedInput{"NoCells", "x = 0, y = 0\n!\n", "in.rle: the pattern has no live cells"},
-                    RefusedInput{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n$$..*$\n", "in.rle: this is a Macrocell"},
+                    RefusedInput{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n$$..*$\n",
+                                 "in.rle: this is a Macrocell"},
                     RefusedInput{"Zip", "PK\x03\x04\x14", "in.rle: this is a zip archive"},
                     RefusedInput{"DamagedGzip", "\x1F\x8B\x08\x00\x00", "in.rle: the gzip data ends early"}),
     [](const testing::TestParamInfo<RefusedInput>& info) { return std::string(info.param.label); });
@@ -172,14 +173,16 @@ TEST_F(ImportCommandTest, CheckSortsWhatCanBeConvertedFromWhatCannotAndItsComman
   const std::size_t cannot = out_.find("Cannot be converted");
   ASSERT_NE(can, std::string::npos) << out_;
   ASSERT_NE(cannot, std::string::npos) << out_;
-  for (const char* line : {"  old.lif: Life 1.05; convert it with: quilby-import --in-place figures/old.lif\n",
-                           "  packed.lif: Life 1.06 (gzip-compressed); convert it with: quilby-import --in-place "
-                           "figures/packed.lif\n",
-                           "  rle.lif: RLE; convert it with: quilby-import --in-place figures/rle.lif\n"}) {
+  for (const char* line :
+       {"  old.lif: Life 1.05; convert it with: quilby-import --in-place figures/old.lif\n",
+        "  packed.lif: Life 1.06 (gzip-compressed); convert it with: quilby-import --in-place "
+        "figures/packed.lif\n",
+        "  rle.lif: RLE; convert it with: quilby-import --in-place figures/rle.lif\n"}) {
     EXPECT_NE(out_.find(line), std::string::npos) << line << out_;
     EXPECT_LT(out_.find(line), cannot) << line;
   }
-  for (const char* says : {"many.lif:", "1200 live cells; a figure holds at most 1000", "notes.lif: not a QUILBY figure"}) {
+  for (const char* says :
+       {"many.lif:", "1200 live cells; a figure holds at most 1000", "notes.lif: not a QUILBY figure"}) {
     EXPECT_GT(out_.find(says), cannot) << says << out_;
   }
   EXPECT_NE(out_.find("5 of 6 .lif files in figures are not QUILBY figures"), std::string::npos) << out_;
@@ -204,8 +207,9 @@ TEST_F(ImportCommandTest, CheckQuotesNamesThatCouldDriveTheTerminal) {
   const std::string name = "new\x1B]0;owned\x07\x1B[2J.lif";
   Write("figures/" + name, "#Life 1.06\n0 0\n");
   ASSERT_EQ(Run("--check figures"), 1) << err_;
-  EXPECT_TRUE(std::none_of(out_.begin(), out_.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }))
-      << out_;
+  EXPECT_TRUE(std::none_of(out_.begin(), out_.end(), [](char c) {
+    return c != '\n' && static_cast<unsigned char>(c) < 0x20;
+  })) << out_;
   const std::string quoted = "$'figures/new\\x1B]0;owned\\x07\\x1B[2J.lif'";
   const std::size_t at = out_.find("quilby-import --in-place " + quoted + "\n");
   ASSERT_NE(at, std::string::npos) << out_;
@@ -269,10 +273,12 @@ TEST_F(ImportCommandTest, FailedWritesToStandardOutputAreReported) {
   Write("figures/old.lif", "#Life 1.05\n#P 0 0\n**\n");
   for (const char* arguments : {"glider.rle", "--check figures", "--version"}) {
     SCOPED_TRACE(arguments);
-    const std::string command = "cd '" + dir_.string() + "' && '" QUILBY_IMPORT "' " + arguments + " >/dev/full 2>err.txt";
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" QUILBY_IMPORT "' " + arguments + " >/dev/full 2>err.txt";
     const int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_NE(Read("err.txt").find("cannot write standard output: No space left on device"), std::string::npos);
+    EXPECT_NE(Read("err.txt").find("cannot write standard output: No space left on device"),
+              std::string::npos);
   }
 }
 
@@ -280,7 +286,8 @@ TEST_F(ImportCommandTest, AFifoIsRefusedWithoutWaitingForAWriter) {
   Write("glider.rle", GLIDER_RLE);
   ASSERT_EQ(mkfifo((dir_ / "pipe.rle").c_str(), 0600), 0);
   // timeout turns a hang into a failure (status 124).
-  const std::string command = "cd '" + dir_.string() + "' && timeout 60 '" QUILBY_IMPORT "' pipe.rle out.lif 2>err.txt";
+  const std::string command =
+      "cd '" + dir_.string() + "' && timeout 60 '" QUILBY_IMPORT "' pipe.rle out.lif 2>err.txt";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   EXPECT_NE(Read("err.txt").find("pipe.rle: is a pipe or FIFO"), std::string::npos) << Read("err.txt");
@@ -311,18 +318,21 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t state = text.rfind(") ");
-    if ((state != std::string::npos && text[state + 2] == 'S') || std::chrono::steady_clock::now() > deadline) break;
+    if ((state != std::string::npos && text[state + 2] == 'S') || std::chrono::steady_clock::now() > deadline)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Write("mine.lif", "mine\n0 0\nBEGIN\na\n");
-  ASSERT_EQ(write(input[1], GLIDER_RLE, std::strlen(GLIDER_RLE)), static_cast<ssize_t>(std::strlen(GLIDER_RLE)));
+  ASSERT_EQ(write(input[1], GLIDER_RLE, std::strlen(GLIDER_RLE)),
+            static_cast<ssize_t>(std::strlen(GLIDER_RLE)));
   close(input[1]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   EXPECT_EQ(Read("mine.lif"), "mine\n0 0\nBEGIN\na\n");
   EXPECT_NE(Read("err.txt").find("already exists"), std::string::npos) << Read("err.txt");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no temporary file is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+      << "no temporary file is left";
 }
 
 TEST_F(ImportCommandTest, AnswersVersionHelpAndMistakes) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-
 #include "tests/tools/gzipped.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/gzip_text.h"
@@ -65,10 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RleCommentsBeforeNameFirstNameKept",
                  "#C made by hand\n#N First\n#N Second\nx = 1, y = 1\no!", PatternFormat::Rle, "First",
                  Cells{{0, 0}}},
-        ReadCase{"RleOnQuilbysBoundedPlane", "#CXRLE Pos=-255,-223\nx = 3, y = 3, rule = B3/S23:P510,446\nbo$2bo$3o!\n",
+        ReadCase{"RleOnQuilbysBoundedPlane",
+                 "#CXRLE Pos=-255,-223\nx = 3, y = 3, rule = B3/S23:P510,446\nbo$2bo$3o!\n",
                  PatternFormat::Rle, "", GLIDER},
-        ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n",
-                 PatternFormat::Plaintext, "Two dots", Cells{{0, 0}, {1, 2}}},
+        ReadCase{"PlaintextWithNameAndBlankRow", "!Name: Two dots\n!\nO.\n\n.O  \n", PatternFormat::Plaintext,
+                 "Two dots", Cells{{0, 0}, {1, 2}}},
         ReadCase{"PlaintextWithoutComments", ".O.\n..O\nOOO", PatternFormat::Plaintext, "", GLIDER},
         ReadCase{"Life105TwoBlocksAndNegativeOrigin",
                  "#Life 1.05\n#D Glider and block\n#D second line\n#N\n#P -1 -1\n.*\n..*\n***\n"
@@ -77,9 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Cells{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {5, 0}, {6, 0}, {5, 1}, {6, 1}}},
         ReadCase{"Life105BarePAndRuleLine", "#Life 1.05\r\n#R 23/3\r\n#P\r\n.*.\r\n..*\r\n***\r\n",
                  PatternFormat::Life105, "", GLIDER},
-        ReadCase{"Life106NegativesAndRepeats",
-                 "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n", PatternFormat::Life106, "",
-                 GLIDER}),
+        ReadCase{"Life106NegativesAndRepeats", "#Life 1.06\n0 -1\n1 0\n-1 1\n  0\t1 \n1 1\n1 1\n\n",
+                 PatternFormat::Life106, "", GLIDER}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
 
 // An RLE's "#CXRLE Pos=" puts the top-left corner of its box, rows after a
@@ -115,22 +114,22 @@ TEST_P(SniffFormatTest, TellsTheFormatFromTheContent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SniffFormatTest,
-    testing::Values(SniffCase{"Life105", "#Life 1.05\n#P 0 0\n*\n", PatternFormat::Life105},
-                    SniffCase{"Life106WithCr", "#Life 1.06\r\n0 0\r\n", PatternFormat::Life106},
-                    SniffCase{"RleAfterComments", "#C x = 1\n#N name\n\nx = 1, y = 1\no!\n",
-                              PatternFormat::Rle},
-                    SniffCase{"PlaintextComment", "!Name: a\n.O\n", PatternFormat::Plaintext},
-                    SniffCase{"PlaintextRow", "OO\nOO\n", PatternFormat::Plaintext},
-                    SniffCase{"PlaintextAfterBlankLines", "\r\n\n..O\n", PatternFormat::Plaintext},
-                    SniffCase{"Figure", "Block\n0 0\nBEGIN\naa\naa\n", PatternFormat::Figure},
-                    SniffCase{"FigureWithNotesBeforeMarker", "x = 1, y = 1\n12 -7\nnotes\nBEGIN\na\n",
-                              PatternFormat::Figure},
-                    SniffCase{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n", PatternFormat::Macrocell},
-                    SniffCase{"FigureDescribedLikeMacrocell", "[M2] notes\n0 0\nBEGIN\na\n", PatternFormat::Figure},
-                    SniffCase{"Zip", "PK\x03\x04rest", PatternFormat::Zip},
-                    SniffCase{"Gzip", "\x1F\x8B\x08", PatternFormat::Gzip},
-                    SniffCase{"Empty", "", PatternFormat::Unknown},
-                    SniffCase{"Prose", "Hello there\n", PatternFormat::Unknown}),
+    testing::Values(
+        SniffCase{"Life105", "#Life 1.05\n#P 0 0\n*\n", PatternFormat::Life105},
+        SniffCase{"Life106WithCr", "#Life 1.06\r\n0 0\r\n", PatternFormat::Life106},
+        SniffCase{"RleAfterComments", "#C x = 1\n#N name\n\nx = 1, y = 1\no!\n", PatternFormat::Rle},
+        SniffCase{"PlaintextComment", "!Name: a\n.O\n", PatternFormat::Plaintext},
+        SniffCase{"PlaintextRow", "OO\nOO\n", PatternFormat::Plaintext},
+        SniffCase{"PlaintextAfterBlankLines", "\r\n\n..O\n", PatternFormat::Plaintext},
+        SniffCase{"Figure", "Block\n0 0\nBEGIN\naa\naa\n", PatternFormat::Figure},
+        SniffCase{"FigureWithNotesBeforeMarker", "x = 1, y = 1\n12 -7\nnotes\nBEGIN\na\n",
+                  PatternFormat::Figure},
+        SniffCase{"Macrocell", "[M2] (golly 3.3)\n#R B3/S23\n", PatternFormat::Macrocell},
+        SniffCase{"FigureDescribedLikeMacrocell", "[M2] notes\n0 0\nBEGIN\na\n", PatternFormat::Figure},
+        SniffCase{"Zip", "PK\x03\x04rest", PatternFormat::Zip},
+        SniffCase{"Gzip", "\x1F\x8B\x08", PatternFormat::Gzip},
+        SniffCase{"Empty", "", PatternFormat::Unknown},
+        SniffCase{"Prose", "Hello there\n", PatternFormat::Unknown}),
     [](const testing::TestParamInfo<SniffCase>& info) { return std::string(info.param.label); });
 
 struct RefusalCase {
@@ -175,22 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
         // gives the size of the whole pattern.
         RefusalCase{"MoreThan1000Cells", "x = 255, y = 5\n255o$255o$255o$255o$2o!\n", 2, 19,
                     "1022 live cells; a figure holds at most 1000"},
-        RefusalCase{"PlaintextMoreThan1000Cells", Repeat(std::string(250, 'O') + "\n", 4) + "O.O\n", 5,
-                    1, "1002 live cells; a figure holds at most 1000"},
-        RefusalCase{"WiderThan255", "x = 256, y = 1\no254bo!\n", 2, 6, "256 × 1 cells; a figure is at most 255 × 255"},
+        RefusalCase{"PlaintextMoreThan1000Cells", Repeat(std::string(250, 'O') + "\n", 4) + "O.O\n", 5, 1,
+                    "1002 live cells; a figure holds at most 1000"},
+        RefusalCase{"WiderThan255", "x = 256, y = 1\no254bo!\n", 2, 6,
+                    "256 × 1 cells; a figure is at most 255 × 255"},
         RefusalCase{"TallerThan255", "x = 1, y = 256\no255$o!\n", 2, 6, "1 × 256 cells"},
         RefusalCase{"HugeRunMeasuredWithoutALoop", "x = 1, y = 1\n3o999999997b999999999o!\n", 2, 22,
                     "1000000002 live cells in 1999999999 × 1; a figure holds at most 1000 in 255 × 255"},
         RefusalCase{"Life106WiderThan255", "#Life 1.06\n-100 0\n155 0\n", 3, 1, "256 × 1 cells"},
         // Past the limits a repeated cell still counts once.
         RefusalCase{"Life106RepeatsCountedOnce",
-                    "#Life 1.06\n" + Repeat("0 0\n", 3) + [] {
-                      std::string pairs;
-                      for (int i = 0; i < 1200; ++i) pairs += std::to_string(i % 100) + " " + std::to_string(i / 100) + "\n0 0\n";
-                      return pairs;
-                    }(), 2005, 1, "1200 live cells; a figure holds at most 1000"},
-        RefusalCase{"Life105TallerThan255", "#Life 1.05\n#P 0 -200\n*\n#P 0 55\n*\n", 5, 1,
-                    "1 × 256 cells"},
+                    "#Life 1.06\n" + Repeat("0 0\n", 3) +
+                        [] {
+                          std::string pairs;
+                          for (int i = 0; i < 1200; ++i)
+                            pairs += std::to_string(i % 100) + " " + std::to_string(i / 100) + "\n0 0\n";
+                          return pairs;
+                        }(),
+                    2005, 1, "1200 live cells; a figure holds at most 1000"},
+        RefusalCase{"Life105TallerThan255", "#Life 1.05\n#P 0 -200\n*\n#P 0 55\n*\n", 5, 1, "1 × 256 cells"},
         RefusalCase{"RuleWithItsCommaShownWhole", "x = 1, y = 1, rule = B36/S23:P510,446\no!\n", 1, 22,
                     "rule B36/S23:P510,446 is not"},
         RefusalCase{"OtherBoundedPlane", "x = 1, y = 1, rule = B3/S23:T510,446\no!\n", 1, 22,
@@ -268,19 +270,22 @@ TEST_P(FigureDescriptionTest, FitsTheFigureList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FigureDescriptionTest,
-    testing::Values(
-        DescriptionCase{"ShortNameKept", "Glider", "file", "Glider"},
-        DescriptionCase{"CutTo30", "Gosper glider gun, the first known gun", "f",
-                        "Gosper glider gun, the first k"},
-        DescriptionCase{"FallbackWhenBlank", "  \t", "rpento", "rpento"},
-        DescriptionCase{"ControlBytesBecomeBlanks", "a\x1A" "b\tc", "f", "a b c"},
-        // 29 ASCII characters and a two-byte letter: the letter does not fit.
-        DescriptionCase{"NoHalfLetter", std::string(29, 'x') + "\xC3\xA9", "f", std::string(29, 'x')}),
+    testing::Values(DescriptionCase{"ShortNameKept", "Glider", "file", "Glider"},
+                    DescriptionCase{"CutTo30", "Gosper glider gun, the first known gun", "f",
+                                    "Gosper glider gun, the first k"},
+                    DescriptionCase{"FallbackWhenBlank", "  \t", "rpento", "rpento"},
+                    DescriptionCase{"ControlBytesBecomeBlanks",
+                                    "a\x1A"
+                                    "b\tc",
+                                    "f", "a b c"},
+                    // 29 ASCII characters and a two-byte letter: the letter does not fit.
+                    DescriptionCase{"NoHalfLetter", std::string(29, 'x') + "\xC3\xA9", "f",
+                                    std::string(29, 'x')}),
     [](const testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.label); });
 
 TEST(IsConwayRule, AcceptsTheWaysOfWritingB3S23Only) {
-  for (const char* rule : {"B3/S23", "b3/s23", "S23/B3", "23/3", " B3 / S32 ", "32/3", "B3/S23:P510,446",
-                           "b3/s23:p510,446"}) {
+  for (const char* rule :
+       {"B3/S23", "b3/s23", "S23/B3", "23/3", " B3 / S32 ", "32/3", "B3/S23:P510,446", "b3/s23:p510,446"}) {
     EXPECT_TRUE(IsConwayRule(rule)) << rule;
   }
   for (const char* rule : {"B36/S23", "B3/S234", "3/23", "B3", "", "B3/S2x3", "Life", "B3/S23:P510",
@@ -290,7 +295,6 @@ TEST(IsConwayRule, AcceptsTheWaysOfWritingB3S23Only) {
 }
 
 // Gzip input
-
 
 TEST(UnpackGzip, UnpacksMembersAndLeavesOtherDataAlone) {
   const std::string rle = "#N Glider\nx = 3, y = 3\nbo$2bo$3o!\n";

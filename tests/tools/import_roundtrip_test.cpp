@@ -144,7 +144,8 @@ TEST_P(RoundTripTest, EveryGalleryFigureComesBackWithTheSameCells) {
     ReadError error;
     PatternFormat format = PatternFormat::Unknown;
     ASSERT_TRUE(ReadPattern(exported, pattern, error, format))
-        << file << ":" << error.line << ":" << error.column << ": " << error.what << "\n" << exported;
+        << file << ":" << error.line << ":" << error.column << ": " << error.what << "\n"
+        << exported;
     EXPECT_EQ(format, GetParam().format) << file;
     std::string text;
     ASSERT_TRUE(MakeFigureText(pattern, "fallback", text, error)) << file << ": " << error.what;
@@ -157,12 +158,13 @@ TEST_P(RoundTripTest, EveryGalleryFigureComesBackWithTheSameCells) {
   fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RoundTripTest,
-    testing::Values(FormatCase{"Rle", RleExporter, PatternFormat::Rle},
-                    FormatCase{"Plaintext", ExportPlaintext, PatternFormat::Plaintext},
-                    FormatCase{"Life105", ExportLife105, PatternFormat::Life105},
-                    FormatCase{"Life106", ExportLife106, PatternFormat::Life106}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest,
+                         testing::Values(FormatCase{"Rle", RleExporter, PatternFormat::Rle},
+                                         FormatCase{"Plaintext", ExportPlaintext, PatternFormat::Plaintext},
+                                         FormatCase{"Life105", ExportLife105, PatternFormat::Life105},
+                                         FormatCase{"Life106", ExportLife106, PatternFormat::Life106}),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace

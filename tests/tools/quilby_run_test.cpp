@@ -116,14 +116,10 @@ const Pattern GLIDER = {"Glider", {".a.", "..a", "aaa"}};
 const Pattern R_PENTOMINO = {"R-pentomino", {".aa", "aa.", ".a."}};
 const Pattern ACORN = {"Acorn", {".a.....", "...a...", "aa..aaa"}};
 const Pattern GOSPER_GUN = {"Gosper glider gun",
-                            {"........................a...........",
-                             "......................a.a...........",
-                             "............aa......aa............aa",
-                             "...........a...a....aa............aa",
-                             "aa........a.....a...aa..............",
-                             "aa........a...a.aa....a.a...........",
-                             "..........a.....a.......a...........",
-                             "...........a...a....................",
+                            {"........................a...........", "......................a.a...........",
+                             "............aa......aa............aa", "...........a...a....aa............aa",
+                             "aa........a.....a...aa..............", "aa........a...a.aa....a.a...........",
+                             "..........a.....a.......a...........", "...........a...a....................",
                              "............aa......................"}};
 
 using QuilbyRun = ScratchDir;
@@ -138,7 +134,7 @@ TEST_F(QuilbyRun, AgreesWithPlainLife) {
   } cases[] = {
       {&GLIDER, {}, 0, 255, 223, 0, false, false},
       {&GLIDER, {"--offset", "480,30"}, 150, 480, 30, 0, false, false},  // into the corner
-      {&GLIDER, {"--offset", "0,2"}, 4, 255, 2, 0, false, false},         // partly off the world
+      {&GLIDER, {"--offset", "0,2"}, 4, 255, 2, 0, false, false},        // partly off the world
       {&GLIDER, {"--rotate", "1", "--horiz"}, 120, 255, 223, 1, true, false},
       {&R_PENTOMINO, {"--vert"}, 300, 255, 223, 0, false, true},
       {&R_PENTOMINO, {"--rotate", "3", "--offset", "500,440"}, 200, 500, 440, 3, false, false},
@@ -227,14 +223,16 @@ TEST_F(QuilbyRun, OverflowShowsTheLastGenerationThatFitted) {
   WritePattern("lines.lif", lines);
   RunResult run = RunTool({"-g", "5000", "--cells", "lines.lif"});
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(LastLine(run.out), "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
+  EXPECT_EQ(LastLine(run.out),
+            "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
   EXPECT_EQ(PrintedCells(run.out), last);
   EXPECT_EQ(run.err, "Too Many Cells.\n");
 
   // Stopping short of the overflow is an ordinary run.
   run = RunTool({"-g", std::to_string(reached), "lines.lif"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(LastLine(run.out), "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
+  EXPECT_EQ(LastLine(run.out),
+            "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
 }
 
 TEST_F(QuilbyRun, FiguresThatCannotBePlaced) {

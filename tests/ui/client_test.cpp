@@ -1,6 +1,8 @@
 // The client window driven through its messages, on the program's own main
 // window, with the compute thread behind it.
 
+#include "ui/client.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "tests/ui/main_window.h"
 #include "tests/ui/status_lines.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 
@@ -57,8 +58,8 @@ bool CellShows(int x, int y) {
 }
 
 // A block (a still life) and a blinker, far apart.
-const std::vector<std::pair<int, int>> STILL_AND_BLINKER = {
-    {100, 100}, {101, 100}, {100, 101}, {101, 101}, {200, 150}, {201, 150}, {202, 150}};
+const std::vector<std::pair<int, int>> STILL_AND_BLINKER = {{100, 100}, {101, 100}, {100, 101}, {101, 101},
+                                                            {200, 150}, {201, 150}, {202, 150}};
 
 TEST(ClientStartup, FirstPaintShowsTheBackgroundAndAnEmptyStatus) {
   const StartupSnapshot& shot = EnsureMainWindow();
@@ -102,7 +103,8 @@ TEST(ClientPaint, WhileRunningTheComputeThreadDrawsTheCellsAgain) {
   // Paint a pel the world does not hold: a full repaint must clear it.
   DrawCell(300, 300, foreColour.load());
   WinInvalidateRect(hwndClient, nullptr, FALSE);
-  ASSERT_TRUE(DispatchUntil([] { return !CellShows(300, 300) && CellShows(100, 100) && CellShows(101, 101); }));
+  ASSERT_TRUE(
+      DispatchUntil([] { return !CellShows(300, 300) && CellShows(100, 100) && CellShows(101, 101); }));
   StopRun();
   WaitUntilParked();
   EXPECT_EQ(ClientPelsNotBackground(), 4);
@@ -141,7 +143,8 @@ TEST(ClientSize, LaysTheStatusWindowAlongTheBottomAndKeepsTheOffsets) {
     LONG cx, cy;
   };
   for (const Size size : {Size{400, 300}, Size{700, 620}, Size{atStart.cx, atStart.cy}}) {
-    WinSendMsg(hwndClient, WM_SIZE, 0, MPFROM2SHORT(static_cast<USHORT>(size.cx), static_cast<USHORT>(size.cy)));
+    WinSendMsg(hwndClient, WM_SIZE, 0,
+               MPFROM2SHORT(static_cast<USHORT>(size.cx), static_cast<USHORT>(size.cy)));
     Settle();
     const SWP status = WindowPos(hwndStatus);
     EXPECT_EQ(viewState.clientCx, size.cx);

@@ -26,10 +26,10 @@ struct Button {
   LONG colour;
 };
 constexpr Button BUTTONS[] = {
-    {911, 1, "Black", CLR_BLACK},   {912, 2, "Yellow", CLR_YELLOW}, {913, 3, "Cyan", CLR_CYAN},
-    {914, 4, "Red", CLR_RED},       {915, 5, "White", CLR_WHITE},   {916, 6, "Grey", CLR_PALEGRAY},
-    {917, 7, "Black", CLR_BLACK},   {918, 8, "Yellow", CLR_YELLOW}, {919, 9, "Blue", CLR_BLUE},
-    {920, 10, "Magenta", CLR_DARKPINK}, {921, 11, "White", CLR_WHITE}, {922, 12, "Grey", CLR_DARKGRAY},
+    {911, 1, "Black", CLR_BLACK},       {912, 2, "Yellow", CLR_YELLOW}, {913, 3, "Cyan", CLR_CYAN},
+    {914, 4, "Red", CLR_RED},           {915, 5, "White", CLR_WHITE},   {916, 6, "Grey", CLR_PALEGRAY},
+    {917, 7, "Black", CLR_BLACK},       {918, 8, "Yellow", CLR_YELLOW}, {919, 9, "Blue", CLR_BLUE},
+    {920, 10, "Magenta", CLR_DARKPINK}, {921, 11, "White", CLR_WHITE},  {922, 12, "Grey", CLR_DARKGRAY},
 };
 bool IsFore(const Button& b) { return b.entry <= 6; }
 
@@ -78,7 +78,8 @@ TEST_F(ColourDialog, OpensWithTheCopysChoicesChecked) {
   struct Case {
     std::uint8_t fore, back;
   };
-  for (const Case& c : {Case{DEFAULT_SETTINGS.foreIndex, DEFAULT_SETTINGS.backIndex}, Case{1, 12}, Case{6, 9}}) {
+  for (const Case& c :
+       {Case{DEFAULT_SETTINGS.foreIndex, DEFAULT_SETTINGS.backIndex}, Case{1, 12}, Case{6, 9}}) {
     Open(c.fore, c.back);
     EXPECT_EQ(CheckedIn(true), COLOUR_BUTTON_BASE + c.fore);
     EXPECT_EQ(CheckedIn(false), COLOUR_BUTTON_BASE + c.back);
@@ -127,7 +128,8 @@ TEST_F(ColourDialog, AnyNotificationOfAButtonRecordsIt) {
 
 TEST_F(ColourDialog, NotificationsOfOtherItemsChangeNothing) {
   Open(3, 10);
-  for (USHORT id : {USHORT(0), DID_OK, DID_CANCEL, COLOUR_BUTTON_BASE, USHORT(IDC_LAST_BACK + 1), USHORT(0xFFFF)}) {
+  for (USHORT id :
+       {USHORT(0), DID_OK, DID_CANCEL, COLOUR_BUTTON_BASE, USHORT(IDC_LAST_BACK + 1), USHORT(0xFFFF)}) {
     WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPVOID);
   }
   EXPECT_EQ(copy, (Settings{SETTINGS_SIZE, 20, 1, 3, 10}));
@@ -181,9 +183,8 @@ TEST_F(ColourCommandTest, OkSetsTheColoursFromTheTable) {
     LONG foreColour, backColour;
   };
   const Case cases[] = {
-      {2, 9, CLR_YELLOW, CLR_BLUE},   {6, 12, CLR_PALEGRAY, CLR_DARKGRAY},
-      {4, 10, CLR_RED, CLR_DARKPINK}, {1, 7, CLR_BLACK, CLR_BLACK},
-      {3, 11, CLR_CYAN, CLR_WHITE},   {5, 8, CLR_WHITE, CLR_YELLOW},
+      {2, 9, CLR_YELLOW, CLR_BLUE}, {6, 12, CLR_PALEGRAY, CLR_DARKGRAY}, {4, 10, CLR_RED, CLR_DARKPINK},
+      {1, 7, CLR_BLACK, CLR_BLACK}, {3, 11, CLR_CYAN, CLR_WHITE},        {5, 8, CLR_WHITE, CLR_YELLOW},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.fore) << " on " << int(c.back));

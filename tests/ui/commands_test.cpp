@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,7 +81,9 @@ std::function<void(HWND)> Choose(SHORT index, const char* x = nullptr, const cha
 }
 
 std::function<void(HWND)> CancelDialog() {
-  return [](HWND dialog) { WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); };
+  return [](HWND dialog) {
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  };
 }
 
 Cells CurrentCells() {
@@ -112,7 +114,6 @@ std::vector<std::pair<int, int>> OverflowingWorld() {
   }
   return cells;
 }
-
 
 // ---------------------------------------------------------------- Fixture
 
@@ -149,7 +150,8 @@ class CommandsTest : public testing::Test {
   }
 
   bool Disabled(USHORT id) {
-    return (SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) &
+    return (SHORT1FROMMR(
+                WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) &
             MIA_DISABLED) != 0;
   }
 
@@ -512,7 +514,8 @@ struct StepGate {
 StepGate gate;
 
 void GatedDrawCells(const CellDraw* draws, std::uint32_t count) {
-  const bool death = std::any_of(draws, draws + count, [](const CellDraw& d) { return d.colour == backColour.load(); });
+  const bool death =
+      std::any_of(draws, draws + count, [](const CellDraw& d) { return d.colour == backColour.load(); });
   if (death) {
     std::unique_lock lock(gate.mutex);
     if (gate.armed && !gate.entered) {

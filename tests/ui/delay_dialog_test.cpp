@@ -20,7 +20,8 @@ std::string ItemText(HWND dialog, USHORT item) {
 }
 
 LONG SliderPos(HWND dialog) {
-  return static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_QUERYPOS, MPVOID, MPVOID)));
+  return static_cast<SHORT>(
+      SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_QUERYPOS, MPVOID, MPVOID)));
 }
 
 ULONG Checked(HWND dialog, USHORT item) {
@@ -41,7 +42,8 @@ class DelayDialog : public testing::Test {
     ASSERT_NE(dialog, NULLHANDLE);
   }
   MRESULT Scroll(USHORT item, USHORT command, SHORT position = 0) {
-    return WinSendMsg(dialog, WM_HSCROLL, MPFROMSHORT(item), MPFROM2SHORT(static_cast<USHORT>(position), command));
+    return WinSendMsg(dialog, WM_HSCROLL, MPFROMSHORT(item),
+                      MPFROM2SHORT(static_cast<USHORT>(position), command));
   }
 
   Settings copy{};
@@ -54,11 +56,13 @@ TEST_F(DelayDialog, OpensShowingTheCopy) {
     std::uint8_t idleTime;
     const char* text;
   };
-  const Case cases[] = {{DEFAULT_SETTINGS.delay, DEFAULT_SETTINGS.idleTime, "20"}, {0, 0, "0"}, {100, 1, "100"}};
+  const Case cases[] = {
+      {DEFAULT_SETTINGS.delay, DEFAULT_SETTINGS.idleTime, "20"}, {0, 0, "0"}, {100, 1, "100"}};
   for (const Case& c : cases) {
     Open(c.delay, c.idleTime);
     EXPECT_EQ(SliderPos(dialog), c.delay);
-    const ULONG range = LONGFROMMR(WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_QUERYRANGE, MPVOID, MPVOID));
+    const ULONG range =
+        LONGFROMMR(WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_QUERYRANGE, MPVOID, MPVOID));
     EXPECT_EQ(range, 0x00640000u) << "the slider runs from 0 to 100";
     EXPECT_EQ(ItemText(dialog, IDC_DELAY_VALUE), c.text);
     EXPECT_EQ(Checked(dialog, IDC_IDLE_TIME), c.idleTime);
@@ -80,17 +84,32 @@ TEST_F(DelayDialog, StepsClampsAndWritesOnlyChanges) {
     std::uint16_t expected;
   };
   const Case cases[] = {
-      {20, SB_LINELEFT, 0, 19},         {20, SB_LINERIGHT, 0, 21},        {0, SB_LINELEFT, 0, 0},
-      {100, SB_LINERIGHT, 0, 100},      {1, SB_LINELEFT, 0, 0},           {99, SB_LINERIGHT, 0, 100},
-      {20, SB_PAGELEFT, 0, 10},         {20, SB_PAGERIGHT, 0, 30},        {5, SB_PAGELEFT, 0, 0},
-      {0, SB_PAGELEFT, 0, 0},           {95, SB_PAGERIGHT, 0, 100},       {100, SB_PAGERIGHT, 0, 100},
-      {20, SB_SLIDERTRACK, 37, 20},     {20, SB_SLIDERPOSITION, 37, 37},  {20, SB_SLIDERPOSITION, 20, 20},
-      {20, SB_SLIDERPOSITION, 0, 0},    {20, SB_SLIDERPOSITION, 100, 100}, {20, SB_SLIDERPOSITION, -5, 0},
-      {20, SB_SLIDERPOSITION, 150, 100}, {20, SB_ENDSCROLL, 50, 20},       {20, 0, 0, 20},
+      {20, SB_LINELEFT, 0, 19},
+      {20, SB_LINERIGHT, 0, 21},
+      {0, SB_LINELEFT, 0, 0},
+      {100, SB_LINERIGHT, 0, 100},
+      {1, SB_LINELEFT, 0, 0},
+      {99, SB_LINERIGHT, 0, 100},
+      {20, SB_PAGELEFT, 0, 10},
+      {20, SB_PAGERIGHT, 0, 30},
+      {5, SB_PAGELEFT, 0, 0},
+      {0, SB_PAGELEFT, 0, 0},
+      {95, SB_PAGERIGHT, 0, 100},
+      {100, SB_PAGERIGHT, 0, 100},
+      {20, SB_SLIDERTRACK, 37, 20},
+      {20, SB_SLIDERPOSITION, 37, 37},
+      {20, SB_SLIDERPOSITION, 20, 20},
+      {20, SB_SLIDERPOSITION, 0, 0},
+      {20, SB_SLIDERPOSITION, 100, 100},
+      {20, SB_SLIDERPOSITION, -5, 0},
+      {20, SB_SLIDERPOSITION, 150, 100},
+      {20, SB_ENDSCROLL, 50, 20},
+      {20, 0, 0, 20},
       {20, 8, 50, 20},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << c.start << ", command " << c.command << " at " << c.position);
+    SCOPED_TRACE(testing::Message() << "from " << c.start << ", command " << c.command << " at "
+                                    << c.position);
     Open(c.start, 1);
     WinSendDlgItemMsg(dialog, IDC_DELAY_SLIDER, SBM_SETPOS, MPFROMSHORT(UNTOUCHED_POS), MPVOID);
     WinSetDlgItemText(dialog, IDC_DELAY_VALUE, "x");
@@ -167,7 +186,8 @@ TEST_F(DelayDialog, WithoutACopyScrollsAndClicksChangeNothing) {
 TEST_F(DelayDialog, TheMarkIsSetFromTheFlag) {
   Open(20, 1);
   const auto notify = [&](USHORT id, USHORT code) {
-    return LONGFROMMR(WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, code), MPFROMHWND(WinWindowFromID(dialog, id))));
+    return LONGFROMMR(
+        WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, code), MPFROMHWND(WinWindowFromID(dialog, id))));
   };
   EXPECT_EQ(notify(IDC_IDLE_TIME, BN_CLICKED), 0u);
   EXPECT_EQ(copy.idleTime, 0);

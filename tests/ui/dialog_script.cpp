@@ -47,7 +47,9 @@ DialogScript::~DialogScript() {
 
 int DialogScript::runs() const { return scriptRuns; }
 
-void PostClick(HWND dialog, USHORT item) { WinPostMsg(WinWindowFromID(dialog, item), BM_CLICK, MPVOID, MPVOID); }
+void PostClick(HWND dialog, USHORT item) {
+  WinPostMsg(WinWindowFromID(dialog, item), BM_CLICK, MPVOID, MPVOID);
+}
 
 void PostScroll(HWND dialog, USHORT item, USHORT command, SHORT position) {
   WinPostMsg(dialog, WM_HSCROLL, MPFROMSHORT(item), MPFROM2SHORT(static_cast<USHORT>(position), command));

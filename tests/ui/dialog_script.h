@@ -31,9 +31,9 @@ class DialogScript {
 };
 
 // What a user does in a dialog, posted so that the dialog's loop handles it.
-void PostClick(HWND dialog, USHORT item);                          // BM_CLICK on the item
+void PostClick(HWND dialog, USHORT item);                                       // BM_CLICK on the item
 void PostScroll(HWND dialog, USHORT item, USHORT command, SHORT position = 0);  // WM_HSCROLL from it
-void PostCommand(HWND dialog, USHORT id);                          // WM_COMMAND, as Esc gives DID_CANCEL
+void PostCommand(HWND dialog, USHORT id);  // WM_COMMAND, as Esc gives DID_CANCEL
 
 bool operator==(const Settings& a, const Settings& b);
 std::ostream& operator<<(std::ostream& out, const Settings& s);

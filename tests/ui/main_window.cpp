@@ -88,9 +88,7 @@ POINTL CellPel(int x, int y) {
   return {v.cellSize * x - v.hPos, v.cellSize * y - v.vPos + STATUS_HEIGHT};
 }
 
-ULONG Rgb(LONG colour) {
-  return static_cast<ULONG>(GpiQueryRGBColor(hpsClient, 0, colour)) & 0xFFFFFF;
-}
+ULONG Rgb(LONG colour) { return static_cast<ULONG>(GpiQueryRGBColor(hpsClient, 0, colour)) & 0xFFFFFF; }
 
 void DispatchFor(int milliseconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -80,8 +80,6 @@ void OkOnceTheRunHasMovedOn(HWND dialog) {
 // goes on.
 const std::vector<std::pair<int, int>> BLOCK = {{101, 98}, {102, 98}, {101, 99}, {102, 99}};
 
-
-
 // Every test starts with the block in the default colours, running.
 class RunningCommands : public testing::Test {
  protected:
@@ -109,11 +107,10 @@ TEST_F(RunningCommands, DelayOkSetsThePriorityClassFromIdleTime) {
     int policy;  // afterwards, on the compute thread
   };
   const Step steps[] = {
-      {false, true, SCHED_IDLE},   // OK with the box still checked
-      {true, false, SCHED_IDLE},   // cleared, then Cancel: the class stays
-      {true, true, SCHED_OTHER},   // cleared and OK: the regular class at once
-      {false, false, SCHED_OTHER},
-      {true, true, SCHED_IDLE},    // checked again and OK
+      {false, true, SCHED_IDLE},                              // OK with the box still checked
+      {true, false, SCHED_IDLE},                              // cleared, then Cancel: the class stays
+      {true, true, SCHED_OTHER},                              // cleared and OK: the regular class at once
+      {false, false, SCHED_OTHER}, {true, true, SCHED_IDLE},  // checked again and OK
   };
   EXPECT_EQ(ComputePolicy(), SCHED_IDLE) << "the thread starts in the idle-time class";
   for (const Step& s : steps) {
@@ -160,9 +157,9 @@ testing::AssertionResult ShowsBlockIn(LONG fore, LONG back) {
   const LONG right = std::min<LONG>(viewState.clientCx, 510);
   const PelCount others = CountPelsOtherThan(hwndClient, 0, STATUS_HEIGHT, right, top, backRgb);
   if (others.others != 4) {
-    return testing::AssertionFailure() << others.others << " pels are not the background " << std::hex
-                                       << backRgb << "; the first at (" << std::dec << others.firstX << ", "
-                                       << others.firstY << ") is " << std::hex << others.firstRgb;
+    return testing::AssertionFailure()
+           << others.others << " pels are not the background " << std::hex << backRgb << "; the first at ("
+           << std::dec << others.firstX << ", " << others.firstY << ") is " << std::hex << others.firstRgb;
   }
   return testing::AssertionSuccess();
 }
@@ -218,7 +215,8 @@ TEST_F(RunningCommands, ColourOkWithoutAChangeRepaintsAndCancelDoesNot) {
   }
   DialogScript script(IDD_COLOUR, [](HWND d) { PostClick(d, DID_OK); });
   ColourCommand();
-  EXPECT_TRUE(DispatchUntil([] { return ShowsBlockIn(CLR_YELLOW, CLR_BLUE); })) << ShowsBlockIn(CLR_YELLOW, CLR_BLUE);
+  EXPECT_TRUE(DispatchUntil([] { return ShowsBlockIn(CLR_YELLOW, CLR_BLUE); }))
+      << ShowsBlockIn(CLR_YELLOW, CLR_BLUE);
 }
 
 }  // namespace

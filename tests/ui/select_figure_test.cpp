@@ -100,7 +100,8 @@ class SelectFigureTest : public testing::Test {
 HWND SelectFigureTest::owner;
 
 TEST_F(SelectFigureTest, OpensWithTheCatalogueInItsOrderAndNothingChosen) {
-  const auto items = SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  const auto items =
+      SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
   ASSERT_EQ(items, figureCatalogue.count);
   for (int i = 1; i <= figureCatalogue.count; ++i) {
     char text[ITEM_TEXT_SIZE] = {};
@@ -109,11 +110,11 @@ TEST_F(SelectFigureTest, OpensWithTheCatalogueInItsOrderAndNothingChosen) {
     const CatalogueEntry& entry = figureCatalogue.entries[i];
     EXPECT_EQ(text, std::string(Text(entry.fileName)) + " " + std::string(Text(entry.description)));
   }
-  EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYSELECTION,
-                                           MPFROMSHORT(LIT_FIRST), MPVOID)),
+  EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST),
+                                           MPVOID)),
             LIT_NONE);
-  for (USHORT button : {IDC_ROTATE_0, IDC_ROTATE_90, IDC_ROTATE_180, IDC_ROTATE_270, IDC_MIRROR_HORIZ,
-                        IDC_MIRROR_VERT}) {
+  for (USHORT button :
+       {IDC_ROTATE_0, IDC_ROTATE_90, IDC_ROTATE_180, IDC_ROTATE_270, IDC_MIRROR_HORIZ, IDC_MIRROR_VERT}) {
     EXPECT_FALSE(Checked(button)) << button;
   }
   EXPECT_EQ(FieldText(IDC_OFFSET_X), "");
@@ -251,8 +252,7 @@ TEST_P(ButtonTest, ClicksSetTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonTest,
-    testing::Values(ClickCase{"None", {}, 0, 0, 0},
-                    ClickCase{"Ninety", {IDC_ROTATE_90}, 1, 0, 0},
+    testing::Values(ClickCase{"None", {}, 0, 0, 0}, ClickCase{"Ninety", {IDC_ROTATE_90}, 1, 0, 0},
                     ClickCase{"MinusNinety", {IDC_ROTATE_270}, 3, 0, 0},
                     ClickCase{"OneEightyThenZero", {IDC_ROTATE_180, IDC_ROTATE_0}, 0, 0, 0},
                     ClickCase{"HorizOnce", {IDC_MIRROR_HORIZ}, 0, 1, 0},

@@ -23,8 +23,8 @@ class StatusWindow : public testing::Test {
   void SetUp() override {
     frame = CreateTestFrame(400, 120, &parent);
     WinRegisterClass(hab, "INFO", StatusWndProc, CS_SIZEREDRAW, 16);
-    status = WinCreateWindow(parent, "INFO", "", WS_VISIBLE, 0, 0, 360, HEIGHT, parent, HWND_TOP, 1,
-                             nullptr, nullptr);
+    status = WinCreateWindow(parent, "INFO", "", WS_VISIBLE, 0, 0, 360, HEIGHT, parent, HWND_TOP, 1, nullptr,
+                             nullptr);
     ASSERT_NE(status, NULLHANDLE);
     ps = CreateWindowPS(status);
     Settle();
@@ -34,9 +34,13 @@ class StatusWindow : public testing::Test {
     WinDestroyWindow(frame);
   }
 
-  const StatusInfo* Record() const { return static_cast<const StatusInfo*>(WinQueryWindowPtr(status, QWL_USER)); }
+  const StatusInfo* Record() const {
+    return static_cast<const StatusInfo*>(WinQueryWindowPtr(status, QWL_USER));
+  }
   ULONG Rgb(LONG colour) const { return static_cast<ULONG>(GpiQueryRGBColor(ps, 0, colour)) & 0xFFFFFF; }
-  PelBox BluePels(LONG x0 = 0, LONG x1 = 360) const { return FindPels(status, x0, 0, x1, HEIGHT, Rgb(CLR_BLUE)); }
+  PelBox BluePels(LONG x0 = 0, LONG x1 = 360) const {
+    return FindPels(status, x0, 0, x1, HEIGHT, Rgb(CLR_BLUE));
+  }
 
   static constexpr LONG HEIGHT = 40;  // taller than the program's, to see the top from the bottom
   HWND frame = NULLHANDLE;
@@ -90,10 +94,10 @@ TEST_F(StatusWindow, PaintsTheWholeLineFromTheTopLeftOfTheUpdateRectangle) {
   EXPECT_GE(text.yTop, part.yTop - 6) << "the line hangs from the top edge of the part";
   // Outside the part nothing was painted; inside, the background was.
   EXPECT_EQ(CountPelsOtherThan(status, 0, 0, part.xLeft, HEIGHT, Rgb(CLR_RED)).others, 0);
-  EXPECT_EQ(CountPelsOtherThan(status, part.xLeft, part.yBottom, part.xRight, part.yBottom + 2,
-                               Rgb(CLR_BACKGROUND))
-                .others,
-            0);
+  EXPECT_EQ(
+      CountPelsOtherThan(status, part.xLeft, part.yBottom, part.xRight, part.yBottom + 2, Rgb(CLR_BACKGROUND))
+          .others,
+      0);
 }
 
 TEST_F(StatusWindow, AfterCloseTheReleasedRecordIsNeverUsed) {

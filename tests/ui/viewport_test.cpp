@@ -1,6 +1,8 @@
 // The viewport on the program's own main window: the mapping, the scroll bars
 // and the zoom, checked on the client's pels and the bars' own state.
 
+#include "ui/viewport.h"
+
 #include <gtest/gtest.h>
 
 #include "control/compute.h"
@@ -9,7 +11,6 @@
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
-#include "ui/viewport.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST_F(Viewport, MapsWorldPointsToPelsAboveTheStatusStrip) {
     int x, y;
     LONG pelX, pelY;
   };
-  const Case cases[] = {{1, 0, 0, 0, 24}, {1, 200, 200, 200, 224}, {2, 255, 223, 510, 470}, {3, 100, 50, 300, 174}};
+  const Case cases[] = {
+      {1, 0, 0, 0, 24}, {1, 200, 200, 200, 224}, {2, 255, 223, 510, 470}, {3, 100, 50, 300, 174}};
   for (const Case& c : cases) {
     ZoomTo(c.cellSize);
     DrawCell(static_cast<std::uint16_t>(c.x), static_cast<std::uint16_t>(c.y), CLR_RED);
@@ -89,7 +91,8 @@ TEST_F(Viewport, ACellIsOnePelWhateverItsSize) {
     ZoomTo(size);
     const POINTL p = CellPel(100, 100);
     EXPECT_EQ(PelAt(p), Rgb(CLR_WHITE));
-    const PelCount around = CountPelsOtherThan(hwndClient, p.x - 3, p.y - 3, p.x + 4, p.y + 4, Rgb(CLR_BLACK));
+    const PelCount around =
+        CountPelsOtherThan(hwndClient, p.x - 3, p.y - 3, p.x + 4, p.y + 4, Rgb(CLR_BLACK));
     EXPECT_EQ(around.others, 1) << "cell size " << size;
     // A death drawn in the background colour restores that one pel.
     DrawCell(100, 100, backColour.load());
@@ -105,7 +108,9 @@ TEST_F(Viewport, DrawCellsSetsThePelsOfDrawCell) {
   std::vector<CellDraw> draws;
   for (std::uint16_t i = 0; i < 700; ++i)
     draws.push_back({static_cast<std::uint16_t>(20 + i % 35), static_cast<std::uint16_t>(30 + i / 35),
-                     i % 3 == 0 ? CLR_RED : i % 3 == 1 ? CLR_YELLOW : CLR_BLACK});
+                     i % 3 == 0   ? CLR_RED
+                     : i % 3 == 1 ? CLR_YELLOW
+                                  : CLR_BLACK});
   DrawCells(draws.data(), static_cast<std::uint32_t>(draws.size()));
   for (const CellDraw& d : draws) {
     ASSERT_EQ(PelAt(CellPel(d.x, d.y)), Rgb(d.colour)) << d.x << ", " << d.y;
@@ -114,8 +119,9 @@ TEST_F(Viewport, DrawCellsSetsThePelsOfDrawCell) {
   }
   // Nothing between the cells: one pel each whatever the cell size.
   const POINTL corner = CellPel(20, 30);
-  EXPECT_EQ(CountPelsOtherThan(hwndClient, corner.x, corner.y, corner.x + 70, corner.y + 40, Rgb(CLR_BLACK)).others,
-            700);
+  EXPECT_EQ(
+      CountPelsOtherThan(hwndClient, corner.x, corner.y, corner.x + 70, corner.y + 40, Rgb(CLR_BLACK)).others,
+      700);
 }
 
 TEST_F(Viewport, BarsShowTheRangesAndTheInvertedVerticalPosition) {
@@ -155,8 +161,8 @@ TEST_F(Viewport, LineAndPageStepsAreOneAndTenCells) {
     int cellsUp;     // vPos change in cells
   };
   const Case cases[] = {
-      {WM_HSCROLL, SB_LINERIGHT, 1, 0}, {WM_HSCROLL, SB_PAGERIGHT, 10, 0}, {WM_HSCROLL, SB_LINELEFT, -1, 0},
-      {WM_HSCROLL, SB_PAGELEFT, -10, 0}, {WM_VSCROLL, SB_LINEUP, 0, 1},    {WM_VSCROLL, SB_PAGEUP, 0, 10},
+      {WM_HSCROLL, SB_LINERIGHT, 1, 0},  {WM_HSCROLL, SB_PAGERIGHT, 10, 0}, {WM_HSCROLL, SB_LINELEFT, -1, 0},
+      {WM_HSCROLL, SB_PAGELEFT, -10, 0}, {WM_VSCROLL, SB_LINEUP, 0, 1},     {WM_VSCROLL, SB_PAGEUP, 0, 10},
       {WM_VSCROLL, SB_LINEDOWN, 0, -1},  {WM_VSCROLL, SB_PAGEDOWN, 0, -10},
   };
   SizeClient(300, 250);  // room to scroll at every cell size
@@ -226,10 +232,10 @@ TEST_F(Viewport, ShrinkingAtTheFarRightKeepsTheOffsetUntilTheNextNotification) {
   // background shows there.
   const LONG worldEnd = CellPel(510, 200).x;
   EXPECT_GT(worldEnd, 0);
-  EXPECT_EQ(CountPelsOtherThan(hwndClient, worldEnd + 1, 24, ClientAtStart().cx, ClientAtStart().cy,
-                               Rgb(CLR_BLACK))
-                .others,
-            0);
+  EXPECT_EQ(
+      CountPelsOtherThan(hwndClient, worldEnd + 1, 24, ClientAtStart().cx, ClientAtStart().cy, Rgb(CLR_BLACK))
+          .others,
+      0);
   SendScroll(WM_HSCROLL, SB_ENDSCROLL);
   EXPECT_EQ(viewState.hPos, viewState.hMax);
 }

@@ -33,8 +33,7 @@ void GrowBox(Pattern& pattern, std::int64_t x, std::int64_t y) {
 // Coordinates stay within 32 bits: ReadCoordinate allows 10^9, and no 16 MiB
 // input moves further from there.
 std::uint64_t Packed(std::int64_t x, std::int64_t y) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-         static_cast<std::uint32_t>(y);
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
 }
 
 std::pair<std::int64_t, std::int64_t> Unpacked(std::uint64_t cell) {
@@ -43,8 +42,7 @@ std::pair<std::int64_t, std::int64_t> Unpacked(std::uint64_t cell) {
 
 }  // namespace
 
-void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
-                    Repeats repeats) {
+void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column, Repeats repeats) {
   if (!pattern.overLimits) {
     if (pattern.cells.count({x, y}) != 0) return;
     const bool first = pattern.cells.empty();
@@ -52,7 +50,8 @@ void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
     const std::int64_t maxX = first ? x : std::max(pattern.maxX, x);
     const std::int64_t minY = first ? y : std::min(pattern.minY, y);
     const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
-    if (pattern.cells.size() < static_cast<std::size_t>(MAX_FIGURE_CELLS) && FitsFigure(minX, maxX, minY, maxY)) {
+    if (pattern.cells.size() < static_cast<std::size_t>(MAX_FIGURE_CELLS) &&
+        FitsFigure(minX, maxX, minY, maxY)) {
       pattern.cells.insert({x, y});
       GrowBox(pattern, x, y);
       return;
@@ -72,7 +71,8 @@ void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
 void AddPatternRun(Pattern& pattern, std::int64_t x, std::int64_t y, std::int64_t length, int line,
                    int column) {
   std::int64_t k = 0;
-  for (; k < length && !pattern.overLimits; ++k) AddPatternCell(pattern, x + k, y, line, column, Repeats::Never);
+  for (; k < length && !pattern.overLimits; ++k)
+    AddPatternCell(pattern, x + k, y, line, column, Repeats::Never);
   if (k == length) return;
   // The rest of the run lies past the limits: only its ends matter to the box.
   GrowBox(pattern, x + k, y);
@@ -88,8 +88,8 @@ bool ReadCellRow(std::string_view row, const RowCells& cells, std::int64_t x, st
       AddPatternCell(pattern, x + static_cast<std::int64_t>(i), y, line, at, cells.repeats);
     } else if (row[i] != '.') {
       return Fail(error, line, at,
-                  "unexpected " + DescribeByte(row[i]) + ": " + cells.name + " rows hold '.' and '" + cells.live +
-                      "'");
+                  "unexpected " + DescribeByte(row[i]) + ": " + cells.name + " rows hold '.' and '" +
+                      cells.live + "'");
     }
   }
   return true;
@@ -110,8 +110,8 @@ std::uint64_t LiveCellCount(const Pattern& pattern) {
 bool FinishPattern(const Pattern& pattern, ReadError& error) {
   if (!pattern.overLimits) return true;
   const std::uint64_t count = LiveCellCount(pattern);
-  const std::string size =
-      std::to_string(pattern.maxX - pattern.minX + 1) + " × " + std::to_string(pattern.maxY - pattern.minY + 1);
+  const std::string size = std::to_string(pattern.maxX - pattern.minX + 1) + " × " +
+                           std::to_string(pattern.maxY - pattern.minY + 1);
   const std::string side = std::to_string(MAX_PATTERN_SIDE) + " × " + std::to_string(MAX_PATTERN_SIDE);
   const bool tooMany = count > static_cast<std::uint64_t>(MAX_FIGURE_CELLS);
   const bool tooLarge = !FitsFigure(pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);

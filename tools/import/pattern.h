@@ -32,7 +32,7 @@ struct ReadError {
 };
 
 struct Pattern {
-  std::string name;                           // empty when the file names nothing
+  std::string name;                                       // empty when the file names nothing
   std::set<std::pair<std::int64_t, std::int64_t>> cells;  // (x, y), each once, within the limits
   std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // bounding box; empty when maxX < minX
 

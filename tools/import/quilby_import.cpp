@@ -62,7 +62,9 @@ void Complain(const std::string& where, const std::string& what) {
   std::cerr << "quilby-import: " << where << ": " << what << "\n";
 }
 
-void ComplainAt(const std::string& name, const ReadError& error) { Complain(name + PlaceText(error), error.what); }
+void ComplainAt(const std::string& name, const ReadError& error) {
+  Complain(name + PlaceText(error), error.what);
+}
 
 // The text of a pattern file, read whole and unpacked when it is gzip data;
 // false with why. Standard input may be anything; a named file must be a
@@ -225,7 +227,8 @@ struct Finding {
 int Check(const std::string& folder) {
   std::error_code failure;
   std::vector<std::string> names;
-  for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end; entry.increment(failure)) {
+  for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
     std::error_code ignored;
     const std::string name = entry->path().filename().string();
     if (entry->is_regular_file(ignored) && EndsWithLif(name)) names.push_back(name);
@@ -252,14 +255,15 @@ int Check(const std::string& folder) {
     } else if (format == PatternFormat::Unknown) {
       refused.push_back({ShownName(name), path, error.what});
     } else {
-      refused.push_back({ShownName(name) + PlaceText(error), path, FoundFormat(format, unpacked) + ", refused: " + error.what});
+      refused.push_back({ShownName(name) + PlaceText(error), path,
+                         FoundFormat(format, unpacked) + ", refused: " + error.what});
     }
   }
   if (!convertible.empty()) {
     std::cout << "Can be converted, each in place of itself:\n";
     for (const Finding& file : convertible) {
-      std::cout << "  " << file.name << ": " << file.says
-                << "; convert it with: quilby-import --in-place " << ShellWord(file.path) << "\n";
+      std::cout << "  " << file.name << ": " << file.says << "; convert it with: quilby-import --in-place "
+                << ShellWord(file.path) << "\n";
     }
     if (convertible.size() > 1) {
       std::cout << "  all of them: quilby-import --in-place";

@@ -26,8 +26,7 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
         haveDescription = true;
       } else if (tag == 'R' && !IsConwayRule(line.substr(2))) {
         return Fail(error, lineNumber, indent + 3,
-                    "rule " + std::string(TrimBlanks(line.substr(2))) +
-                        " is not Conway's Life (23/3)");
+                    "rule " + std::string(TrimBlanks(line.substr(2))) + " is not Conway's Life (23/3)");
       } else if (tag == 'P') {
         std::size_t pos = 2;
         const std::string_view rest = line;
@@ -51,7 +50,8 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
     }
     // A row's blanks around it are forgiven; its first cell is the block's
     // left edge, wherever the row begins on the line.
-    if (!ReadCellRow(line, ROW_CELLS, blockX, blockY + row, lineNumber, indent + 1, pattern, error)) return false;
+    if (!ReadCellRow(line, ROW_CELLS, blockX, blockY + row, lineNumber, indent + 1, pattern, error))
+      return false;
     ++row;
   }
   return FinishPattern(pattern, error);

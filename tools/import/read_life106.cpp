@@ -22,8 +22,7 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
     if (line[pos] == '#') {
       if (line.substr(pos, 2) == "#R" && !IsConwayRule(line.substr(pos + 2))) {
         return Fail(error, lineNumber, static_cast<int>(pos) + 3,
-                    "rule " + std::string(TrimBlanks(line.substr(pos + 2))) +
-                        " is not Conway's Life (23/3)");
+                    "rule " + std::string(TrimBlanks(line.substr(pos + 2))) + " is not Conway's Life (23/3)");
       }
       if (line.substr(pos, 2) == "#D" && pattern.name.empty()) {
         pattern.name = std::string(TrimBlanks(line.substr(pos + 2)));

@@ -80,6 +80,5 @@ bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, Patt
       return Fail(error, 0, 0, "this is gzip data (compressed twice?); unpack it with gunzip first");
     case PatternFormat::Unknown: break;
   }
-  return Fail(error, 1, 1,
-              "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
+  return Fail(error, 1, 1, "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
 }

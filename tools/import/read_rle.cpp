@@ -62,7 +62,8 @@ bool ReadPosition(std::string_view line, int lineNumber, std::int64_t& x, std::i
   std::size_t pos = item + 4;
   if (!ReadCoordinate(line, pos, x) || pos >= line.size() || line[pos] != ',' ||
       !ReadCoordinate(line, ++pos, y)) {
-    return Fail(error, lineNumber, static_cast<int>(item) + 1, "\"Pos=\" must be followed by two integers X,Y");
+    return Fail(error, lineNumber, static_cast<int>(item) + 1,
+                "\"Pos=\" must be followed by two integers X,Y");
   }
   return true;
 }

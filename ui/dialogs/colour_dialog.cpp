@@ -39,16 +39,12 @@ MRESULT ColourControl(HWND dialog, MPARAM mp1, MPARAM mp2) {
 
 MRESULT ColourDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      InitColourDialog(dialog, static_cast<Settings*>(PVOIDFROMMP(mp2)));
-      return 0;
-    case WM_CONTROL:
-      return ColourControl(dialog, mp1, mp2);
+    case WM_INITDLG: InitColourDialog(dialog, static_cast<Settings*>(PVOIDFROMMP(mp2))); return 0;
+    case WM_CONTROL: return ColourControl(dialog, mp1, mp2);
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == DID_OK) WinDismissDlg(dialog, 1);
       if (SHORT1FROMMP(mp1) == DID_CANCEL) WinDismissDlg(dialog, 0);
       return 0;
-    default:
-      return WinDefDlgProc(dialog, msg, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
   }
 }

@@ -73,7 +73,6 @@ MRESULT DelayDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == DID_OK) WinDismissDlg(dialog, 1);
       if (SHORT1FROMMP(mp1) == DID_CANCEL) WinDismissDlg(dialog, 0);
       return 0;
-    default:
-      return WinDefDlgProc(dialog, msg, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
   }
 }

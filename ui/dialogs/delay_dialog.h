@@ -16,4 +16,3 @@
 
 // The dialog procedure of template 901.
 MRESULT DelayDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2);
-

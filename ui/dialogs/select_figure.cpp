@@ -28,8 +28,7 @@ void FillFigureList(HWND dialog) {
     std::string item(Text(entry.fileName));
     item += ' ';
     item += Text(entry.description);
-    WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
-                      MPFROMP(item.c_str()));
+    WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
   }
 }
 
@@ -55,9 +54,7 @@ MRESULT ControlNotified(HWND dialog, USHORT id, USHORT code, MPARAM mp1, MPARAM 
     case IDC_ROTATE_0:
     case IDC_ROTATE_90:
     case IDC_ROTATE_180:
-    case IDC_ROTATE_270:
-      choice->rotation = static_cast<std::uint8_t>(id - IDC_ROTATE_0);
-      return 0;
+    case IDC_ROTATE_270: choice->rotation = static_cast<std::uint8_t>(id - IDC_ROTATE_0); return 0;
     case IDC_MIRROR_HORIZ:
       // Toggled on every click rather than read from the box: both start
       // cleared, so the flag follows the check mark.
@@ -66,8 +63,7 @@ MRESULT ControlNotified(HWND dialog, USHORT id, USHORT code, MPARAM mp1, MPARAM 
     case IDC_MIRROR_VERT:
       if (code == BN_CLICKED) choice->mirrorVert = 1 - choice->mirrorVert;
       return 0;
-    default:
-      return WinDefDlgProc(dialog, WM_CONTROL, mp1, mp2);
+    default: return WinDefDlgProc(dialog, WM_CONTROL, mp1, mp2);
   }
 }
 
@@ -85,8 +81,8 @@ void ShowFigureDefaults(HWND dialog, FigureChoice& choice) {
 void AcceptFigureChoice(HWND dialog, FigureChoice& choice) {
   const USHORT index = SelectedItem(dialog);
   if (index == LIT_NONE) return;
-  WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT,
-                    MPFROM2SHORT(index, ITEM_TEXT_SIZE), MPFROMP(choice.itemText));
+  WinSendDlgItemMsg(dialog, IDC_FIGURE_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(index, ITEM_TEXT_SIZE),
+                    MPFROMP(choice.itemText));
   // Both fields are read, so that a good one is stored even when the other is not.
   const bool okX = ReadOffsetField(dialog, IDC_OFFSET_X, choice.offsetX);
   const bool okY = ReadOffsetField(dialog, IDC_OFFSET_Y, choice.offsetY);
@@ -103,21 +99,16 @@ MRESULT SelectFigureDlgProc(HWND dialog, USHORT msg, MPARAM mp1, MPARAM mp2) {
       WinSetWindowPtr(dialog, QWL_USER, PVOIDFROMMP(mp2));
       FillFigureList(dialog);
       return 0;
-    case WM_CONTROL:
-      return ControlNotified(dialog, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp1, mp2);
+    case WM_CONTROL: return ControlNotified(dialog, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp1, mp2);
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
           if (FigureChoice* choice = ChoiceOf(dialog)) AcceptFigureChoice(dialog, *choice);
           break;
-        case DID_CANCEL:
-          WinDismissDlg(dialog, 0);
-          break;
-        default:
-          break;
+        case DID_CANCEL: WinDismissDlg(dialog, 0); break;
+        default: break;
       }
       return 0;
-    default:
-      return WinDefDlgProc(dialog, msg, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
   }
 }
