@@ -188,7 +188,8 @@ TEST_F(QueueTest, AFloodFromAnotherThreadNeitherDelaysCommandsNorPaintsMoreThanT
   size_t commandsSent = 0, floodSeen = 0, floodBehind = 0, behindLongest = 0;
   bool commandWaits = false;
   QMSG qmsg;
-  while (pm::RefreshNumber() - firstRefresh < 20 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+  auto dispatchNext = [&] {
+    if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) return false;
     WinDispatchMsg(hab, &qmsg);
     if (qmsg.msg == UM_TEST) {
       ++floodSeen;
@@ -197,6 +198,9 @@ TEST_F(QueueTest, AFloodFromAnotherThreadNeitherDelaysCommandsNorPaintsMoreThanT
       commandWaits = false;
       behindLongest = std::max(behindLongest, floodBehind);
     }
+    return true;
+  };
+  while (pm::RefreshNumber() - firstRefresh < 20 && dispatchNext()) {
     // A command now and then, as a user types them.
     if (!commandWaits && floodSeen > 50 * (commandsSent + 1)) {
       commandWaits = true;
@@ -206,6 +210,9 @@ TEST_F(QueueTest, AFloodFromAnotherThreadNeitherDelaysCommandsNorPaintsMoreThanT
   }
   flooding.store(false);
   poster.join();
+  // The last command may still wait behind the one merged post.
+  while (commandWaits && dispatchNext()) {
+  }
   const ULONG refreshes = pm::RefreshNumber() - firstRefresh;
   size_t statusPaints = 0;
   for (const Message& m : messages) statusPaints += m.msg == WM_PAINT && m.hwnd == status;
