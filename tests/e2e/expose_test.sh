@@ -14,9 +14,8 @@ figures="$E2E_TMP/figures"
 mkdir -p "$figures"
 printf 'Blinker\n0 0\nBEGIN\naaa\n' >"$figures/blinker.lif"
 
-# The white pels (the cells) of a screenshot inside a rectangle WxH+X+Y.
-white_count() { convert "$1" -crop "$2" +repage txt:- | grep -c '#FFFFFF' || true; }
-three_cells() { [ "$(white_count "$1" "$CLIENT")" -eq 3 ]; }
+# The blinker's three white cells in the client.
+three_cells() { [ "$(e2e_count_pels "$1" "$CLIENT" '#FFFFFF')" -eq 3 ]; }
 
 # Runs until the status line has moved, stops, and prints a screenshot of
 # the line at rest.

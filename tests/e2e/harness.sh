@@ -277,6 +277,10 @@ e2e_pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
 }
 
+# How many pels of screenshot $1 inside the rectangle WxH+X+Y ($2) are
+# exactly the colour $3 (as ImageMagick writes it: #RRGGBB).
+e2e_count_pels() { convert "$1" -crop "$2" +repage txt:- | grep -c "$3" || true; }
+
 # e2e_pixel_is X Y RGB SHOT, e2e_pixel_is_not X Y RGB SHOT: tests for
 # e2e_shot_until.
 e2e_pixel_is() { [ "$(e2e_pixel "$4" "$1" "$2")" = "$3" ]; }

@@ -15,11 +15,6 @@ first_not_black() {
   convert "$1" -crop "$2" +repage txt:- | grep -v '^#' | grep -v '#000000' | head -n 1 || true
 }
 
-# How many pels of the region are exactly the status line's blue.
-count_blue() {
-  convert "$1" -crop "$2" +repage txt:- | grep -c '#0000FF' || true
-}
-
 # True when the client region $1 of screenshot $2 is all black.
 client_black() { [ -z "$(first_not_black "$2" "$1")" ]; }
 
@@ -42,7 +37,7 @@ e2e_log "the client $client is black"
 # The status line: blue text on white, in the 24 pels above the horizontal
 # scroll bar; its right end is blank.
 status="$((WW / 2))x40+$WX+$((WY + WH - 50))"
-blue=$(count_blue "$shot" "$status")
+blue=$(e2e_count_pels "$shot" "$status" '#0000FF')  # the status line's blue
 [ "$blue" -gt 50 ] || e2e_fail "the status line shows $blue blue pels"
 e2e_log "the status line shows $blue blue pels"
 e2e_expect_pixel "$shot" $((WX + WW - 40)) $((WY + WH - 30)) "$WHITE"
