@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The classic look on a real desktop: `quilby --classic` shows its frame, the
+# LiFe menu, Select Figure with a figure chosen, the message box of a bad
+# offset, Delay, Colour and About, and every pel of every window the program
+# has on the screen at each step is one of the sixteen colours of its colour
+# table; text has no smoothed edges. The default look (`quilby`) keeps the
+# desktop's: its About box shows a face of 239,239,239 and smoothed text.
+#   classic_look_test.sh QUILBY [SCALE]
+# At SCALE 2 (Qt's scale factor, on a 1600 x 1000 screen) the same holds.
+set -euo pipefail
+quilby=$(realpath "$1")
+E2E_SCALE=${2:-1}
+[ "$E2E_SCALE" = 1 ] || E2E_SCREEN=1600x1000x24
+source "$(dirname "$0")/harness.sh"
+s=$E2E_SCALE
+
+figures="$E2E_TMP/figures"
+mkdir -p "$figures"
+printf 'Glider\n10 20\nBEGIN\n-a-\n--a\naaa\n' >"$figures/glider.lif"
+printf 'R-pentomino\n0 0\nBEGIN\n-aa\naa-\n-a-\n' >"$figures/rpento.lif"
+
+# The sixteen colours of the colour table, as ImageMagick's histogram writes
+# them.
+TABLE=(000000 FFFFFF 0000FF FF0000 FF00FF 00FF00 00FFFF FFFF00
+  808080 000080 800000 800080 008000 008080 808000 CCCCCC)
+
+# The windows of the program that are on the screen, one id a line.
+program_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+}
+
+# The colours of rectangle $2 of screenshot $1 that are not in the table, as
+# "count: #RRGGBB" lines, the most frequent first; nothing when all are.
+foreign_colours() {
+  local pattern
+  pattern=$(printf -- '-e #%s ' "${TABLE[@]}")
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- |
+    grep -v $pattern | sed 's/^ *\([0-9]*\):.*\(#[0-9A-F]\{6\}\).*/\1: \2/' | sort -rn || true
+}
+
+# e2e_shot_until test: screenshot $1 holds at least $2 windows of the
+# program, and every pel of each is in the table. Sets CHECKED to what was
+# looked at, FOREIGN to what was found outside the table.
+all_windows_in_table() {
+  local shot=$1 want=$2 id n=0
+  CHECKED="" FOREIGN=""
+  for id in $(program_windows); do
+    e2e_geometry "$id" G
+    local found
+    found=$(foreign_colours "$shot" "${GW}x${GH}+${GX}+${GY}")
+    CHECKED+=" ${GW}x${GH}+${GX}+${GY}"
+    [ -z "$found" ] || FOREIGN+=" window $id (${GW}x${GH}+${GX}+${GY}): $(head -n 5 <<<"$found" | tr '\n' ' ')"
+    n=$((n + 1))
+  done
+  [ "$n" -ge "$want" ] && [ -z "$FOREIGN" ]
+}
+
+# Waits until the screen shows at least $2 windows of the program, all in
+# the table, and fails with the colours found otherwise; $1 names the step
+# and the screenshot.
+expect_in_table() {
+  local name=$1 want=$2
+  if ! (e2e_until 5 "$name in the sixteen colours" _in_table "$name" "$want") 2>/dev/null; then
+    all_windows_in_table "$(e2e_shot "$name.png")" "$want" || true
+    e2e_fail "$name: not every pel is one of the sixteen colours:$FOREIGN"
+  fi
+  all_windows_in_table "$(e2e_shot "$name.png")" "$want" || e2e_fail "$name: $FOREIGN"
+  e2e_log "$name: every pel of $want window(s) in the sixteen colours:$CHECKED"
+}
+_in_table() { all_windows_in_table "$(e2e_shot "$1.png")" "$2"; }
+
+# ---------------------------------------------------------------- Classic
+
+e2e_start_x
+cd "$figures"
+e2e_start_app "$quilby" --classic
+frame=$(e2e_window "QUILBY")
+e2e_focus "$frame"
+e2e_geometry "$frame"
+e2e_log "frame at $WX,$WY size ${WW}x$WH"
+
+# The frame with a figure placed and the status line counting it.
+e2e_key ctrl+i
+dialog=$(e2e_dialog "$frame")
+e2e_key r Return
+e2e_wait_gone "$dialog"
+expect_in_table 10-frame 1
+
+# The LiFe menu dropped down from the menu bar, its first item highlighted.
+e2e_key F10 Down
+expect_in_table 11-menu 2
+e2e_key Escape Escape
+
+# Select Figure with the glider chosen (an inverted line of the list).
+e2e_focus "$frame"
+e2e_key ctrl+i
+dialog=$(e2e_dialog "$frame")
+e2e_key g
+expect_in_table 20-select-figure 2
+
+# The message box of a bad X offset, over the dialog: through OK, Cancel,
+# Rotation, Horiz and Vert to the X field.
+e2e_key Tab Tab Tab Tab Tab Tab ctrl+a a Return
+box=$(e2e_dialog "$frame" "$dialog")
+expect_in_table 21-message-box 3
+e2e_key Return
+e2e_wait_gone "$box"
+e2e_key Escape
+e2e_wait_gone "$dialog"
+
+e2e_focus "$frame"
+e2e_key ctrl+d
+dialog=$(e2e_dialog "$frame")
+expect_in_table 30-delay 2
+e2e_key Escape
+e2e_wait_gone "$dialog"
+
+e2e_key alt+o c
+dialog=$(e2e_dialog "$frame")
+expect_in_table 40-colour 2
+e2e_key Escape
+e2e_wait_gone "$dialog"
+
+# About is an item of the action bar itself.
+e2e_click $((WX + 119 * s)) $((WY + 8 * s))
+dialog=$(e2e_dialog "$frame")
+expect_in_table 50-about 2
+e2e_key Escape
+e2e_wait_gone "$dialog"
+
+e2e_focus "$frame"
+e2e_key ctrl+q
+e2e_expect_exit Ctrl+Q
+
+# ---------------------------------------------------------------- Default
+
+e2e_start_app "$quilby"
+frame=$(e2e_window "QUILBY")
+e2e_focus "$frame"
+e2e_geometry "$frame"
+e2e_click $((WX + 119 * s)) $((WY + 8 * s))
+dialog=$(e2e_dialog "$frame")
+e2e_geometry "$dialog" D
+shot=$(e2e_shot_until 5 "the default About box is painted" 60-default-about.png \
+  e2e_pixel_is $((DX + 4 * s)) $((DY + DH / 2)) 239,239,239)
+found=$(foreign_colours "$shot" "${DW}x${DH}+${DX}+${DY}")
+[ "$(wc -l <<<"$found")" -ge 8 ] || e2e_fail "the default About box shows only the table's colours and: $found"
+e2e_log "the default look is the desktop's: face 239,239,239 and $(wc -l <<<"$found") shades of smoothed text"
+e2e_key Escape
+e2e_wait_gone "$dialog"
+e2e_focus "$frame"
+e2e_key ctrl+q
+e2e_expect_exit "Ctrl+Q in the default look"
+e2e_log "all checks passed"
