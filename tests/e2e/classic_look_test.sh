@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The classic look on a real desktop: `quilby --classic` shows its frame, the
-# LiFe menu, Select Figure with a figure chosen, the message box of a bad
-# offset, Delay, Colour and About, and every pel of every window the program
-# has on the screen at each step is one of the sixteen colours of its colour
-# table; text has no smoothed edges. The default look (`quilby`) keeps the
-# desktop's: its About box shows a face of 239,239,239 and smoothed text.
+# LiFe and Option menus, Select Figure with a figure chosen, the message box
+# of a bad offset, Delay, Colour and About, and every pel of every window the
+# program has on the screen at each step is one of the sixteen colours of its
+# colour table; text has no smoothed edges. The default look (`quilby`) keeps
+# the desktop's: its About box shows a face of 239,239,239 and smoothed text.
 #   classic_look_test.sh QUILBY [SCALE]
 # At SCALE 2 (Qt's scale factor, on a 1600 x 1000 screen) the same holds.
 set -euo pipefail
@@ -13,6 +13,7 @@ E2E_SCALE=${2:-1}
 [ "$E2E_SCALE" = 1 ] || E2E_SCREEN=1600x1000x24
 source "$(dirname "$0")/harness.sh"
 s=$E2E_SCALE
+SCREEN="${E2E_SCREEN%x*}+0+0"
 
 figures="$E2E_TMP/figures"
 mkdir -p "$figures"
@@ -41,15 +42,14 @@ foreign_colours() {
     grep -v $pattern | sed 's/^ *\([0-9]*\):.*\(#[0-9A-F]\{6\}\).*/\1: \2/' | sort -rn || true
 }
 
-# e2e_shot_until test: screenshot $1 holds at least $2 windows of the
-# program, and every pel of each is in the table. Sets CHECKED to what was
-# looked at, FOREIGN to what was found outside the table.
+# Whether screenshot $1 holds at least $2 windows of the program, every pel
+# of each in the table. Sets CHECKED to what was looked at, FOREIGN to what
+# was found outside the table.
 all_windows_in_table() {
-  local shot=$1 want=$2 id n=0
+  local shot=$1 want=$2 id n=0 found
   CHECKED="" FOREIGN=""
   for id in $(program_windows); do
     e2e_geometry "$id" G
-    local found
     found=$(foreign_colours "$shot" "${GW}x${GH}+${GX}+${GY}")
     CHECKED+=" ${GW}x${GH}+${GX}+${GY}"
     [ -z "$found" ] || FOREIGN+=" window $id (${GW}x${GH}+${GX}+${GY}): $(head -n 5 <<<"$found" | tr '\n' ' ')"
@@ -58,19 +58,24 @@ all_windows_in_table() {
   [ "$n" -ge "$want" ] && [ -z "$FOREIGN" ]
 }
 
-# Waits until the screen shows at least $2 windows of the program, all in
-# the table, and fails with the colours found otherwise; $1 names the step
-# and the screenshot.
+windows_shown() { [ "$(program_windows | wc -l)" -ge "$1" ]; }
+
+# expect_in_table NAME COUNT [DIALOG]: waits until the program shows COUNT
+# windows (DIALOG, when given, painted: its face at the left edge), then until
+# the screen has come to rest, and fails unless every pel of each window is
+# one of the table's.
 expect_in_table() {
-  local name=$1 want=$2
-  if ! (e2e_until 5 "$name in the sixteen colours" _in_table "$name" "$want") 2>/dev/null; then
-    all_windows_in_table "$(e2e_shot "$name.png")" "$want" || true
-    e2e_fail "$name: not every pel is one of the sixteen colours:$FOREIGN"
+  local name=$1 want=$2 dialog=${3:-} shot
+  e2e_until "$E2E_TIMEOUT" "$name: $want windows of the program are shown" windows_shown "$want"
+  if [ -n "$dialog" ]; then
+    e2e_geometry "$dialog" D
+    e2e_shot_until "$E2E_TIMEOUT" "$name is painted" "$name-open.png" \
+      e2e_pixel_is $((DX + 4 * s)) $((DY + DH / 2)) 204,204,204 >/dev/null
   fi
-  all_windows_in_table "$(e2e_shot "$name.png")" "$want" || e2e_fail "$name: $FOREIGN"
-  e2e_log "$name: every pel of $want window(s) in the sixteen colours:$CHECKED"
+  shot=$(e2e_shot_settled "$E2E_TIMEOUT" "$name comes to rest" "$name.png" "$SCREEN")
+  all_windows_in_table "$shot" "$want" || e2e_fail "$name: not every pel is one of the sixteen colours:$FOREIGN"
+  e2e_log "$name: every pel of $want windows in the sixteen colours:$CHECKED"
 }
-_in_table() { all_windows_in_table "$(e2e_shot "$1.png")" "$2"; }
 
 # ---------------------------------------------------------------- Classic
 
@@ -89,9 +94,12 @@ e2e_key r Return
 e2e_wait_gone "$dialog"
 expect_in_table 10-frame 1
 
-# The LiFe menu dropped down from the menu bar, its first item highlighted.
+# The LiFe menu dropped down from the menu bar, its first item highlighted,
+# then the Option menu, whose Shrink Cell is disabled at cell size 1.
 e2e_key F10 Down
-expect_in_table 11-menu 2
+expect_in_table 11-life-menu 2
+e2e_key Right
+expect_in_table 12-option-menu 2
 e2e_key Escape Escape
 
 # Select Figure with the glider chosen (an inverted line of the list).
@@ -99,13 +107,13 @@ e2e_focus "$frame"
 e2e_key ctrl+i
 dialog=$(e2e_dialog "$frame")
 e2e_key g
-expect_in_table 20-select-figure 2
+expect_in_table 20-select-figure 2 "$dialog"
 
 # The message box of a bad X offset, over the dialog: through OK, Cancel,
 # Rotation, Horiz and Vert to the X field.
 e2e_key Tab Tab Tab Tab Tab Tab ctrl+a a Return
 box=$(e2e_dialog "$frame" "$dialog")
-expect_in_table 21-message-box 3
+expect_in_table 21-message-box 3 "$box"
 e2e_key Return
 e2e_wait_gone "$box"
 e2e_key Escape
@@ -114,20 +122,20 @@ e2e_wait_gone "$dialog"
 e2e_focus "$frame"
 e2e_key ctrl+d
 dialog=$(e2e_dialog "$frame")
-expect_in_table 30-delay 2
+expect_in_table 30-delay 2 "$dialog"
 e2e_key Escape
 e2e_wait_gone "$dialog"
 
 e2e_key alt+o c
 dialog=$(e2e_dialog "$frame")
-expect_in_table 40-colour 2
+expect_in_table 40-colour 2 "$dialog"
 e2e_key Escape
 e2e_wait_gone "$dialog"
 
 # About is an item of the action bar itself.
 e2e_click $((WX + 119 * s)) $((WY + 8 * s))
 dialog=$(e2e_dialog "$frame")
-expect_in_table 50-about 2
+expect_in_table 50-about 2 "$dialog"
 e2e_key Escape
 e2e_wait_gone "$dialog"
 
