@@ -6,8 +6,9 @@
 #     docs/screenshot.png (docs/screenshot-classic.png with --classic)
 #   scripts/screenshot.sh --looks [DIR [QUILBY]]
 #     every window of the program in both looks, the desktop's and the
-#     classic one: DIR/{default,classic}-{frame,menu,select-figure,
-#     message-box,delay,colour,about}.png, DIR by default docs/looks
+#     classic one: DIR/{default,classic}-{frame,life-menu,option-menu,
+#     select-figure,message-box,delay,colour,about}.png, DIR by default
+#     docs/looks
 # QUILBY defaults to build/default/ui/quilby. Needs the test packages
 # (scripts/setup.sh test): Xvfb, openbox, xdotool and ImageMagick.
 set -euo pipefail
@@ -32,6 +33,7 @@ else
 fi
 quilby=$(realpath "${2:-$root/build/default/ui/quilby}")
 source "$root/tests/e2e/harness.sh"
+source "$root/tests/e2e/tour.sh"
 E2E_SHOTS=$E2E_TMP/shots
 
 # The white pels (the live cells) of a screenshot in the world's part of the
@@ -105,64 +107,27 @@ save_window() {
   e2e_log "wrote $out/$name.png (${SW}x$SH)"
 }
 
-# The menu that has dropped down: the program's visible window that is
-# neither the frame nor a dialog.
-dropped_menu() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null); do
-    [ "$id" != "$frame" ] && xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id" && return 0
-  done
-  return 1
+# quilby_tour's visit: saves the window shown, the dialog or box given or
+# else the menu dropped down, as $out/$look-NAME.png.
+save_visit() {
+  local name=$1 window=${3:-}
+  if [ -z "$window" ]; then
+    e2e_until "$E2E_TIMEOUT" "the $name drops down" one_menu
+    window=$(quilby_menus)
+  fi
+  save_window "$window" "$look_name-$name"
 }
+one_menu() { [ "$(quilby_menus | wc -l)" -eq 1 ]; }
 
 # Every window of the program in the look named $1 (with the arguments
 # after it).
 looks_screenshots() {
-  local name=$1 dialog box menu
+  look_name=$1
   shift
   start_program "$@"
   run_gun
-  save_window "$frame" "$name-frame"
-
-  e2e_key F10 Down
-  e2e_until "$E2E_TIMEOUT" "the LiFe menu drops down" dropped_menu >/dev/null
-  save_window "$(dropped_menu)" "$name-menu"
-  e2e_key Escape Escape
-  e2e_focus "$frame"
-
-  e2e_key ctrl+i
-  dialog=$(e2e_dialog "$frame")
-  xdotool type --delay 40 gos
-  save_window "$dialog" "$name-select-figure"
-  # A letter in the X field: through OK, Cancel, Rotation, Horiz and Vert.
-  e2e_key Tab Tab Tab Tab Tab Tab ctrl+a a Return
-  box=$(e2e_dialog "$frame" "$dialog")
-  save_window "$box" "$name-message-box"
-  e2e_key Return
-  e2e_wait_gone "$box"
-  e2e_key Escape
-  e2e_wait_gone "$dialog"
-  e2e_focus "$frame"
-
-  e2e_key ctrl+d
-  dialog=$(e2e_dialog "$frame")
-  save_window "$dialog" "$name-delay"
-  e2e_key Escape
-  e2e_wait_gone "$dialog"
-
-  e2e_key alt+o c
-  dialog=$(e2e_dialog "$frame")
-  save_window "$dialog" "$name-colour"
-  e2e_key Escape
-  e2e_wait_gone "$dialog"
-
-  e2e_click $((WX + 119)) $((WY + 8))
-  dialog=$(e2e_dialog "$frame")
-  save_window "$dialog" "$name-about"
-  e2e_key Escape
-  e2e_wait_gone "$dialog"
-
-  e2e_focus "$frame"
+  save_window "$frame" "$look_name-frame"
+  quilby_tour save_visit gos
   e2e_key ctrl+q
   e2e_expect_exit "Ctrl+Q"
 }

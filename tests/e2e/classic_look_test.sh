@@ -12,6 +12,7 @@ quilby=$(realpath "$1")
 E2E_SCALE=${2:-1}
 [ "$E2E_SCALE" = 1 ] || E2E_SCREEN=1600x1000x24
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/tour.sh"
 s=$E2E_SCALE
 SCREEN="${E2E_SCREEN%x*}+0+0"
 
@@ -24,14 +25,6 @@ printf 'R-pentomino\n0 0\nBEGIN\n-aa\naa-\n-a-\n' >"$figures/rpento.lif"
 # them.
 TABLE=(000000 FFFFFF 0000FF FF0000 FF00FF 00FF00 00FFFF FFFF00
   808080 000080 800000 800080 008000 008080 808000 CCCCCC)
-
-# The windows of the program that are on the screen, one id a line.
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$E2E_APP" 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-  done
-}
 
 # The colours of rectangle $2 of screenshot $1 that are not in the table, as
 # "count: #RRGGBB" lines, the most frequent first; nothing when all are.
@@ -48,7 +41,7 @@ foreign_colours() {
 all_windows_in_table() {
   local shot=$1 want=$2 id n=0 found
   CHECKED="" FOREIGN=""
-  for id in $(program_windows); do
+  for id in $(quilby_windows); do
     e2e_geometry "$id" G
     found=$(foreign_colours "$shot" "${GW}x${GH}+${GX}+${GY}")
     CHECKED+=" ${GW}x${GH}+${GX}+${GY}"
@@ -58,7 +51,7 @@ all_windows_in_table() {
   [ "$n" -ge "$want" ] && [ -z "$FOREIGN" ]
 }
 
-windows_shown() { [ "$(program_windows | wc -l)" -ge "$1" ]; }
+windows_shown() { [ "$(quilby_windows | wc -l)" -ge "$1" ]; }
 
 # expect_in_table NAME COUNT [DIALOG]: waits until the program shows COUNT
 # windows (DIALOG, when given, painted: its face at the left edge), then until
@@ -87,59 +80,15 @@ e2e_focus "$frame"
 e2e_geometry "$frame"
 e2e_log "frame at $WX,$WY size ${WW}x$WH"
 
-# The frame with a figure placed and the status line counting it.
+# The frame with a figure placed and the status line counting it, then each
+# of the other windows.
 e2e_key ctrl+i
 dialog=$(e2e_dialog "$frame")
 e2e_key r Return
 e2e_wait_gone "$dialog"
-expect_in_table 10-frame 1
+expect_in_table frame 1
+quilby_tour expect_in_table g
 
-# The LiFe menu dropped down from the menu bar, its first item highlighted,
-# then the Option menu, whose Shrink Cell is disabled at cell size 1.
-e2e_key F10 Down
-expect_in_table 11-life-menu 2
-e2e_key Right
-expect_in_table 12-option-menu 2
-e2e_key Escape Escape
-
-# Select Figure with the glider chosen (an inverted line of the list).
-e2e_focus "$frame"
-e2e_key ctrl+i
-dialog=$(e2e_dialog "$frame")
-e2e_key g
-expect_in_table 20-select-figure 2 "$dialog"
-
-# The message box of a bad X offset, over the dialog: through OK, Cancel,
-# Rotation, Horiz and Vert to the X field.
-e2e_key Tab Tab Tab Tab Tab Tab ctrl+a a Return
-box=$(e2e_dialog "$frame" "$dialog")
-expect_in_table 21-message-box 3 "$box"
-e2e_key Return
-e2e_wait_gone "$box"
-e2e_key Escape
-e2e_wait_gone "$dialog"
-
-e2e_focus "$frame"
-e2e_key ctrl+d
-dialog=$(e2e_dialog "$frame")
-expect_in_table 30-delay 2 "$dialog"
-e2e_key Escape
-e2e_wait_gone "$dialog"
-
-e2e_key alt+o c
-dialog=$(e2e_dialog "$frame")
-expect_in_table 40-colour 2 "$dialog"
-e2e_key Escape
-e2e_wait_gone "$dialog"
-
-# About is an item of the action bar itself.
-e2e_click $((WX + 119 * s)) $((WY + 8 * s))
-dialog=$(e2e_dialog "$frame")
-expect_in_table 50-about 2 "$dialog"
-e2e_key Escape
-e2e_wait_gone "$dialog"
-
-e2e_focus "$frame"
 e2e_key ctrl+q
 e2e_expect_exit Ctrl+Q
 
