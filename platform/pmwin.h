@@ -398,6 +398,11 @@ constexpr LONG SPTR_WAIT = 3;
 // "DISPLAY is not set".
 PCSZ PmChooseDisplay();
 
+// Names the desktop entry that starts the program (its id without
+// ".desktop"), before WinInitialize: a desktop, Wayland's above all, ties
+// the program's windows to that entry's name and icon.
+void PmSetDesktopEntry(PCSZ id);
+
 // Starts the window services for the calling thread, which becomes the window
 // thread; options are ignored. Answers the anchor block (0 if already started).
 HAB WinInitialize(USHORT options);

@@ -84,6 +84,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
     status = Fail(std::string("cannot open a display (") + problem + ")");
     return false;
   }
+  PmSetDesktopEntry(QUILBY_APP_ID);
   std::string folder = operands.empty() ? std::string() : operands[0];
   std::string warning, error;
   if (userFigures && !OpenUserFigures(folder, warning, error)) {
