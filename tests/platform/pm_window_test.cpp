@@ -1,5 +1,6 @@
 // The frame on the desktop: where it is placed on the screen, the wheel over
-// its client, the keys that reach its menu bar, and how a message box looks.
+// its client, the keys it tells its client, the keys that reach its menu bar,
+// and how a message box looks.
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
