@@ -301,15 +301,19 @@ class ClassicStyle : public QProxyStyle {
   std::unique_ptr<QStyle> behaviour_;
 };
 
-QPalette Palette(LONG face, LONG text, LONG base) {
+// ---------------------------------------------------------------- Palettes
+
+// Black text on a face of the colour given, white fields, the selection
+// inverted; dark grey for what is disabled.
+QPalette Palette(LONG face) {
   QPalette pal;
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool on = group != QPalette::Disabled;
-    const QColor written = Colour(on ? text : CLR_DARKGRAY);
+    const QColor written = Colour(on ? CLR_BLACK : CLR_DARKGRAY);
     pal.setColor(group, QPalette::Window, Colour(face));
     pal.setColor(group, QPalette::Button, Colour(face));
-    pal.setColor(group, QPalette::Base, Colour(base));
-    pal.setColor(group, QPalette::AlternateBase, Colour(base));
+    pal.setColor(group, QPalette::Base, Colour(CLR_WHITE));
+    pal.setColor(group, QPalette::AlternateBase, Colour(CLR_WHITE));
     pal.setColor(group, QPalette::ToolTipBase, Colour(CLR_WHITE));
     pal.setColor(group, QPalette::WindowText, written);
     pal.setColor(group, QPalette::ButtonText, written);
@@ -336,9 +340,9 @@ QStyle* NewClassicStyle(const QString& behaviour) {
   return new ClassicStyle(QStyleFactory::create(behaviour));
 }
 
-QPalette ClassicPalette() { return Palette(CLR_PALEGRAY, CLR_BLACK, CLR_WHITE); }
+QPalette ClassicPalette() { return Palette(CLR_PALEGRAY); }
 
-QPalette ClassicMenuPalette() { return Palette(CLR_WHITE, CLR_BLACK, CLR_WHITE); }
+QPalette ClassicMenuPalette() { return Palette(CLR_WHITE); }
 
 QFont ClassicFont() {
   QFont font(QStringLiteral("DejaVu Sans"), 9);
