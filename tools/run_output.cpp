@@ -148,6 +148,7 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
   else if (endsWith(".cells")) format = OutputFormat::Plaintext;
   else if (endsWith(".lif")) format = OutputFormat::Figure;
   else if (endsWith(".png")) format = OutputFormat::Png;
+  else if (endsWith(".gif")) format = OutputFormat::Gif;
   else return false;
   return true;
 }
@@ -169,14 +170,22 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
   std::string bytes;
   bool made = true;
   switch (format) {
-    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE); break;
+    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); break;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
       break;
     case OutputFormat::Figure: made = FigureText(cells, source, bytes, why); break;
     case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
+    case OutputFormat::Gif:
+      why = "a GIF is made during the run";
+      made = false;
+      break;
   }
+  return made && WriteOutputFile(path, bytes, why);
+}
+
+bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
   bool exists = false;
-  return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
+  return WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
 }
