@@ -16,6 +16,7 @@
 #include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
 #include "tools/import/tool_io.h"
+#include "tools/run_output.h"
 
 namespace {
 
@@ -117,8 +118,9 @@ bool PlaceWorldPattern(const Pattern& pattern, const RunInput& input, const Figu
   const std::int64_t extent = std::max(width, height);
   std::int64_t originX = 0, originY = 0;
   if (pattern.positioned) {
-    originX = pattern.minX + 255;
-    originY = 224 - pattern.minY;
+    // Column 1 and row 1 are the box's corner, the plane's (minX, minY).
+    originX = pattern.minX - PLANE_SHIFT_X - 1;
+    originY = PLANE_SHIFT_Y - pattern.minY + 1;
   } else {
     originX = std::clamp<std::int64_t>(DEFAULT_ORIGIN_X - (width + 1) / 2, 0, USABLE_COLUMNS - width);
     originY = std::clamp<std::int64_t>(DEFAULT_ORIGIN_Y + (height + 1) / 2, height + 1, USABLE_ROWS + 1);
@@ -149,9 +151,9 @@ bool PlaceWorldPattern(const Pattern& pattern, const RunInput& input, const Figu
   }
   if (minX < 1 || maxX > USABLE_COLUMNS || minY < 1 || maxY > USABLE_ROWS) {
     // In the plane's coordinates, as the RLE writes them.
-    why = "the pattern would lie at x " + std::to_string(minX - 256) + ".." + std::to_string(maxX - 256) +
-          ", y " + std::to_string(223 - maxY) + ".." + std::to_string(223 - minY) +
-          "; the world is x -255..254, y -223..222 (510 × 446 cells)";
+    why = "the pattern would lie at x " + std::to_string(minX + PLANE_SHIFT_X) + ".." +
+          std::to_string(maxX + PLANE_SHIFT_X) + ", y " + std::to_string(PLANE_SHIFT_Y - maxY) + ".." +
+          std::to_string(PLANE_SHIFT_Y - minY) + "; the world is x -255..254, y -223..222 (510 × 446 cells)";
     return false;
   }
   // Row by row from the top, as the loader reads a figure.

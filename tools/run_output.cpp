@@ -13,10 +13,6 @@
 
 namespace {
 
-// The world cell (1, 446) is the bounded plane's top-left cell (-255, -223).
-constexpr std::int64_t PLANE_SHIFT_X = -256;
-constexpr std::int64_t PLANE_SHIFT_Y = 223;
-
 std::vector<PlaneCell> PlaneCells(const std::vector<CellSlot>& cells) {
   std::vector<PlaneCell> plane;
   plane.reserve(cells.size());

@@ -15,6 +15,11 @@
 
 #include "engine/world.h"
 
+// World (x, y) is plane (x + PLANE_SHIFT_X, PLANE_SHIFT_Y - y): the world
+// cell (1, 446) is the bounded plane's top-left cell (-255, -223).
+constexpr std::int64_t PLANE_SHIFT_X = -256;
+constexpr std::int64_t PLANE_SHIFT_Y = 223;
+
 enum class OutputFormat { Rle, Plaintext, Figure, Png, Gif };
 
 // The rule that the RLE output names: Life on a bounded plane of 510 × 446.
