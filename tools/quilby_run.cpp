@@ -28,10 +28,10 @@
 #include "engine/world.h"
 #include "figures/choice.h"
 #include "quilby_version.h"
-#include "tools/import/tool_io.h"
 #include "tools/run_gif.h"
 #include "tools/run_input.h"
 #include "tools/run_output.h"
+#include "tools/tool_io.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/import/pattern.h"
+#include "patterns/pattern.h"
 
 #include <algorithm>
 #include <cctype>

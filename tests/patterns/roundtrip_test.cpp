@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "figures/loader.h"
-#include "tools/import/figure_text.h"
-#include "tools/import/read_pattern.h"
+#include "patterns/figure_text.h"
+#include "patterns/read_pattern.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "tools/import/read_pattern.h"
+#include "patterns/read_pattern.h"
 
 namespace {
 

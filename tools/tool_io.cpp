@@ -1,4 +1,4 @@
-#include "tools/import/tool_io.h"
+#include "tools/tool_io.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "tools/import/figure_text.h"
+#include "patterns/figure_text.h"
 
 #include <vector>
 
