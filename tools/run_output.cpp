@@ -178,5 +178,5 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
     case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
   }
   bool exists = false;
-  return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
+  return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::ReplaceWritable, why, exists);
 }

@@ -180,6 +180,17 @@ bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes
 bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Existing existing,
                     std::string& why, bool& exists) {
   exists = false;
+  struct stat target {};
+  if (existing == Existing::ReplaceWritable && stat(path.c_str(), &target) == 0) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(target.st_mode & 07777));
+      why = std::string("is read-only (mode ") + octal + "), so it was left as it is; make it writable " +
+            "or choose another name";
+      return false;
+    }
+    mode = target.st_mode & 0777;
+  }
   // A short temporary name, so that any name that fits the folder also fits
   // its temporary, and a hidden one, so that no figure list shows it.
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -196,8 +207,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode
     cause = errno;
   }
   if (ok) {
-    ok = existing == Existing::Replace ? rename(temp.c_str(), path.c_str()) == 0
-                                       : PlaceWithoutReplacing(temp, path);
+    ok = existing != Existing::Keep ? rename(temp.c_str(), path.c_str()) == 0
+                                    : PlaceWithoutReplacing(temp, path);
     cause = errno;
     exists = !ok && cause == EEXIST;
   }

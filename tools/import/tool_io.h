@@ -29,11 +29,16 @@ enum class InputKinds { RegularFiles, FilesAndPipes };
 // or holds more than MAX_INPUT_BYTES.
 bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes, std::string& why);
 
-enum class Existing { Keep, Replace };
+// What becomes of a file that already stands at the path written: kept (the
+// write fails), replaced, or replaced only when the user may write to it, as
+// a shell's ">" would, and then with its own permission bits.
+enum class Existing { Keep, Replace, ReplaceWritable };
 
 // Writes bytes as the file path with the permission bits mode (see
 // NewFileMode). With Existing::Keep the file must not exist: it is created in
 // one step that fails if anything stands at path by then (exists is set).
+// With Existing::ReplaceWritable a file the user may not write is refused
+// and left as it was, and one that is replaced keeps its mode.
 // False with why on any failure; no temporary file is left behind.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Existing existing,
                     std::string& why, bool& exists);
