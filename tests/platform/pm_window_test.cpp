@@ -129,6 +129,7 @@ TEST_F(WindowTest, F10AndAltAloneOpenTheMenuBar) {
     SCOPED_TRACE(c.name);
     messages.clear();
     c.press(FrameWidget());
+    PmDispatchPending();  // a key other than a modifier waits for its turn
     EXPECT_EQ(first->isVisible(), c.opens);
     EXPECT_EQ(Only(WM_INITMENU).size(), c.opens ? 1u : 0u);
     // Esc closes the submenu, and again leaves the menu bar.
