@@ -1,5 +1,6 @@
-// The display: the choice made before Qt starts, and the end of the process
-// when the display goes away under it.
+// The display: the choice made before Qt starts, the desktop entry the
+// windows belong to, and the end of the process when the display goes away
+// under it.
 //
 // Qt ends the process when it finds no display, and on a Wayland desktop it
 // would pick Wayland, where the program could not place its windows; so the
@@ -116,3 +117,5 @@ void PmSetDisplayLostHook(void (*hook)()) {
   }
   displayLostHook = hook;
 }
+
+void PmSetDesktopEntry(PCSZ id) { QGuiApplication::setDesktopFileName(QString::fromUtf8(id ? id : "")); }

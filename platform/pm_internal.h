@@ -193,8 +193,8 @@ BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
 
 // A key typed into a frame, posted to it to wait for its turn behind what
 // was posted before; mp1 is the key's number. A message of the layer alone,
-// where the system's own key message would be.
-constexpr USHORT WM_TYPEDKEY = 0x007A;
+// below WM_USER where the system has none.
+constexpr USHORT WM_TYPEDKEY = 0x0FFE;
 // Delivers the typed key of that number when its WM_TYPEDKEY is taken: to the
 // innermost modal window if one is open, else to the frame, as it was typed.
 void DeliverTypedKey(Window& frame, ULONG number);
@@ -204,6 +204,11 @@ HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
 // style asks, unless it is disabled. False if nothing was posted.
 bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
 MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2);
+// A key pressed in the frame while the keyboard has left the highlight on an
+// action-bar item without a submenu (Right from the last submenu): Enter
+// chooses the item, Left, Right and Esc move on or leave the bar. True when
+// the key was the bar's.
+bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
 MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2);
 // A control's text, and the menu text of the resources as Qt writes it.
