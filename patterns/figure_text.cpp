@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/tool_io.h"
+#include "patterns/shown_text.h"
 namespace {
 
 // The middle of the world's usable area, where the program also puts a figure

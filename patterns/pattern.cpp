@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "tools/tool_io.h"
+#include "patterns/shown_text.h"
 
 std::string PlaceText(const ReadError& error) {
   if (error.line <= 0) return "";

@@ -1,5 +1,5 @@
 #include "patterns/read_pattern.h"
-#include "tools/tool_io.h"
+#include "patterns/shown_text.h"
 
 namespace {
 

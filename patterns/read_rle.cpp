@@ -1,7 +1,7 @@
 #include <string>
 
 #include "patterns/read_pattern.h"
-#include "tools/tool_io.h"
+#include "patterns/shown_text.h"
 
 namespace {
 

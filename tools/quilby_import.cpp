@@ -17,6 +17,7 @@
 #include "patterns/figure_text.h"
 #include "patterns/gzip_text.h"
 #include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 #include "quilby_version.h"
 #include "tools/tool_io.h"
 

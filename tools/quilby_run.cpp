@@ -27,6 +27,7 @@
 #include "engine/step.h"
 #include "engine/world.h"
 #include "figures/choice.h"
+#include "patterns/shown_text.h"
 #include "quilby_version.h"
 #include "tools/run_gif.h"
 #include "tools/run_input.h"

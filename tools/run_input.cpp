@@ -15,6 +15,7 @@
 #include "patterns/figure_text.h"
 #include "patterns/gzip_text.h"
 #include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 #include "tools/run_output.h"
 #include "tools/tool_io.h"
 
