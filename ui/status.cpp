@@ -1,7 +1,7 @@
 #include "ui/status.h"
 
 #include "quilby_version.h"
-#include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/message_box.h"
 
 namespace {

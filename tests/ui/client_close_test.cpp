@@ -13,6 +13,7 @@
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 
