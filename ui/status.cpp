@@ -2,7 +2,7 @@
 
 #include "quilby_version.h"
 #include "ui/front_end_state.h"
-#include "ui/message_box.h"
+#include "ui/number_text.h"
 
 namespace {
 
