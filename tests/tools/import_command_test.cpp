@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "quilby_version.h"
 #include "tests/tools/gzipped.h"
 
 extern char** environ;
@@ -337,7 +338,7 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
 
 TEST_F(ImportCommandTest, AnswersVersionHelpAndMistakes) {
   ASSERT_EQ(Run("--version"), 0);
-  EXPECT_EQ(out_, "quilby-import 0.3\n");
+  EXPECT_EQ(out_, "quilby-import " QUILBY_VERSION "\n");
   ASSERT_EQ(Run("--help"), 0);
   EXPECT_NE(out_.find("Usage: quilby-import"), std::string::npos);
   EXPECT_EQ(Run("--frobnicate x.rle"), 1);
