@@ -186,12 +186,14 @@ class ComputeThreadTest : public ::testing::Test {
     if (!keepIdleClass) UseRegularClass();
   }
 
+  // Moves the thread to the regular class; the settings stay as they were.
   static void UseRegularClass() {
-    Settings regular = DEFAULT_SETTINGS;
+    const Settings kept = settings;
+    Settings regular = kept;
     regular.idleTime = 0;
     StoreSettings(regular);
     SetComputePriority();
-    StoreSettings(DEFAULT_SETTINGS);
+    StoreSettings(kept);
   }
 
   void TearDown() override {
@@ -601,10 +603,14 @@ TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
       WaitUntilParked();
       std::uint32_t generation = world.generation;
       std::uint64_t drawn = draws.load();
-      // A thread that wrongly went on would show it here.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // The thread is ended and made anew: it ends only in its next wait, so
+      // a thread that wrongly went on after parking has stepped and drawn by
+      // the time it is gone.
+      EndComputeThread();
       ASSERT_EQ(world.generation, generation) << "round " << round;
       ASSERT_EQ(draws.load(), drawn) << "round " << round;
+      CreateComputeThread();
+      UseRegularClass();
       ++parkedChecks;
     }
   }
