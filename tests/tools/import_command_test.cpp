@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "quilby_version.h"
+#include "tests/temp_folder.h"
 #include "tests/tools/gzipped.h"
 
 extern char** environ;
@@ -31,16 +32,7 @@ namespace fs = std::filesystem;
 
 class ImportCommandTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quilby-import-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::stringstream text;
@@ -64,7 +56,8 @@ class ImportCommandTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path dir_ = folder_.path();
   std::string out_, err_;
 };
 
