@@ -403,6 +403,13 @@ PCSZ PmChooseDisplay();
 // the program's windows to that entry's name and icon.
 void PmSetDesktopEntry(PCSZ id);
 
+// Asks for the classic look: every window WinInitialize's window services
+// make is then drawn as on the 16-colour desktop, in the sixteen colours of
+// the colour table (pmgpi.h) with unsmoothed text. It changes how windows
+// look, never what they do or what a window procedure draws. Called before
+// WinInitialize; without it the windows take the desktop's own look.
+void PmUseClassicLook();
+
 // Starts the window services for the calling thread, which becomes the window
 // thread; options are ignored. Answers the anchor block (0 if already started).
 HAB WinInitialize(USHORT options);

@@ -10,7 +10,8 @@ set -euo pipefail
 build_packages=(
   # the compiler and the build
   cmake ninja-build g++ pkgconf
-  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
+  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins;
+  # DejaVu Sans, the text of both looks (unsmoothed in the classic one)
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the tools' gzip input (zlib), picture output (libpng) and animations
   # (giflib); the icons (PNG) and the manual pages, made at build time
