@@ -22,8 +22,7 @@
 // steps, and a step changes only the border bytes next to live cells in the
 // outermost usable rows and columns. So StepGeneration, when borderMarked is
 // set, re-marks just those bytes instead of calling MarkBorder, which writes
-// a byte in every one of the 448 rows at both ends; one pass without branches
-// over the list tells whether any cell is there at all.
+// a byte in every one of the 448 rows at both ends.
 //
 // Both passes read the current list from a copy, currentCells, taken when the
 // step begins. The new list, written into the free end of the slot array,
@@ -110,7 +109,6 @@ Packed currentCells[MAX_CELLS];
 struct CellRange {
   const Packed* first;
   const Packed* end;
-  bool nearBorder;  // some cell lies in the outermost usable rows or columns
 };
 
 CellRange CopyCurrent() {
@@ -120,11 +118,7 @@ CellRange CopyCurrent() {
   } else {
     for (int i = world.highStart; i <= MAX_CELLS; ++i) *to++ = Pack(world.slots[i]);
   }
-  // One pass without branches, over the packed values.
-  unsigned near = 0;
-  for (const Packed* cell = currentCells; cell != to; ++cell)
-    near |= (XOf(*cell) - 2u > USABLE_COLUMNS - 3u) | (YOf(*cell) - 2u > USABLE_ROWS - 3u);
-  return {currentCells, to, near != 0};
+  return {currentCells, to};
 }
 
 // ------------------------------------------------------------ Counting pass
@@ -186,21 +180,49 @@ void Count(CellRange cells) {
   }
 }
 
+// Whether the cell lies in the outermost usable rows or columns.
+inline bool NextToBorder(Packed cell) {
+  return (XOf(cell) - 2u > USABLE_COLUMNS - 3u) | (YOf(cell) - 2u > USABLE_ROWS - 3u);
+}
+
+// Puts CELL_MARKER back into the border bytes that the counting of the cell
+// changed.
+void RemarkBorderNear(Packed cell) {
+  const unsigned x = XOf(cell), y = YOf(cell);
+  if (x == 1 || x == USABLE_COLUMNS) {
+    const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
+    for (unsigned row = y - 1; row <= y + 1; ++row) *At(column, row) = CELL_MARKER;
+  }
+  if (y == 1 || y == USABLE_ROWS) std::memset(At(x - 1, y == 1 ? 0 : GRID_ROWS - 1), CELL_MARKER, 3);
+}
+
 // Puts CELL_MARKER back into the border bytes that the counting of the cells
 // next to the border changed: with the rest of the border still marked, this
-// leaves the grid as MarkBorder would.
+// leaves the grid as MarkBorder would. The list is tested sixteen cells at a
+// time without a branch, and only a group that holds such a cell is looked
+// at cell by cell: a few cells on the border, such as the debris of gliders
+// that ran into it, cost no test per cell of the rest.
 void RemarkBorderNearEdges(CellRange cells) {
-  for (const Packed* cell = cells.first; cell != cells.end; ++cell) {
-    const unsigned x = XOf(*cell), y = YOf(*cell);
-    if (x == 1 || x == USABLE_COLUMNS) {
-      const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
-      for (unsigned row = y - 1; row <= y + 1; ++row) *At(column, row) = CELL_MARKER;
+  // Four cells a vector; the compiler's vector extension, which falls back
+  // to plain code where the processor has no vectors.
+  using Cells4 = Packed __attribute__((vector_size(16)));
+  constexpr std::ptrdiff_t GROUP = 16;
+  const Packed* cell = cells.first;
+  for (; cells.end - cell >= GROUP; cell += GROUP) {
+    Cells4 near = {};
+    for (std::ptrdiff_t k = 0; k < GROUP; k += 4) {
+      Cells4 four;
+      std::memcpy(&four, cell + k, sizeof four);
+      const Cells4 x = LITTLE ? four & 0xFFFF : four >> 16;
+      const Cells4 y = LITTLE ? four >> 16 : four & 0xFFFF;
+      near |= (x - 2u > USABLE_COLUMNS - 3u) | (y - 2u > USABLE_ROWS - 3u);
     }
-    if (y == 1 || y == USABLE_ROWS) {
-      const unsigned row = y == 1 ? 0 : GRID_ROWS - 1;
-      std::memset(At(x - 1, row), CELL_MARKER, 3);
-    }
+    if ((near[0] | near[1] | near[2] | near[3]) == 0) continue;
+    for (std::ptrdiff_t k = 0; k < GROUP; ++k)
+      if (NextToBorder(cell[k])) RemarkBorderNear(cell[k]);
   }
+  for (; cell != cells.end; ++cell)
+    if (NextToBorder(*cell)) RemarkBorderNear(*cell);
 }
 
 // ------------------------------------------------------------ Decisions
@@ -223,12 +245,14 @@ constexpr Decision Decide(unsigned b) {
 }
 
 // The decision on a byte, the byte it leaves behind, and the two bits of the
-// decision that the branch-free path adds to its pointers.
-struct Outcome {
+// decision that the branch-free path adds to its pointers. Four bytes, so an
+// entry is found without a multiplication.
+struct alignas(4) Outcome {
   std::uint8_t next;
   std::uint8_t enters;  // 1 when the cell enters the new list
   std::uint8_t drawn;   // 1 for a birth or a death
 };
+static_assert(sizeof(Outcome) == 4);
 
 struct OutcomeTable {
   Outcome entry[256];
@@ -255,11 +279,11 @@ Packed drawnMarks[MAX_DRAWS + 1];
 CellDraw drawnCells[MAX_DRAWS];
 
 // The state of one resolution pass. The new list grows by STEP (-1 or +1)
-// from the slot last written, out, and may reach the slot limit but not go
-// past it; marks is the next free entry of drawnMarks.
+// from the slot last written, newIndex, and may reach the slot limit but not
+// go past it; marks is the next free entry of drawnMarks.
 struct Pass {
-  CellSlot* out;
-  CellSlot* limit;
+  std::ptrdiff_t newIndex;
+  std::ptrdiff_t limit;
   Packed* marks;
   bool overflowed;
   bool drawing;
@@ -273,9 +297,9 @@ template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline bool Resolve(Pass& p, std::uint8_t* at, Packed cell) {
   const Outcome outcome = OUTCOMES.entry[*at];
   if (outcome.enters) {
-    if (p.out == p.limit) return false;
-    p.out += STEP;
-    Store(p.out, cell);
+    if (p.newIndex == p.limit) return false;
+    p.newIndex += STEP;
+    Store(&world.slots[p.newIndex], cell);
   }
   if (DRAW && outcome.drawn) *p.marks++ = cell;
   *at = outcome.next;
@@ -288,13 +312,17 @@ template <int STEP, bool DRAW>
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint8_t byte, Packed cell) {
   const Outcome outcome = OUTCOMES.entry[byte];
-  Store(p.out + STEP, cell);
+  Store(&world.slots[p.newIndex + STEP], cell);
   if (DRAW) {
     *p.marks = cell;
     p.marks += outcome.drawn;
   }
   *at = outcome.next;
-  p.out += STEP * outcome.enters;
+  if constexpr (STEP < 0) {
+    p.newIndex -= outcome.enters;
+  } else {
+    p.newIndex += outcome.enters;
+  }
 }
 
 // The bytes of cell's column in rows y - 1, y and y + 1.
@@ -348,7 +376,7 @@ bool ResolveAll(Pass& shared, const Packed* cell, const Packed* end) {
   Pass p = shared;
   bool fits = true;
   while (cell != end) {
-    const std::ptrdiff_t room = STEP < 0 ? p.out - p.limit : p.limit - p.out;
+    const std::ptrdiff_t room = STEP < 0 ? p.newIndex - p.limit : p.limit - p.newIndex;
     const Packed* const stop = cell + std::min(end - cell, room / 9);
     if (stop == cell) {
       fits = ResolveAround<STEP, DRAW>(p, *cell++);
@@ -398,15 +426,15 @@ void Resolve(CellRange cells) {
   pass.overflowed = false;
   bool fits;
   if ((world.generation & 1) == 0) {
-    pass.out = &world.slots[MAX_CELLS] + 1;
-    pass.limit = &world.slots[1];
+    pass.newIndex = MAX_CELLS + 1;
+    pass.limit = 1;
     fits = ResolveAll<-1>(pass, cells);
-    if (fits) world.highStart = static_cast<std::uint16_t>(pass.out - world.slots);
+    if (fits) world.highStart = static_cast<std::uint16_t>(pass.newIndex);
   } else {
-    pass.out = &world.slots[0];
-    pass.limit = &world.slots[MAX_CELLS];
+    pass.newIndex = 0;
+    pass.limit = MAX_CELLS;
     fits = ResolveAll<+1>(pass, cells);
-    if (fits) world.lowCount = static_cast<std::uint16_t>(pass.out - world.slots);
+    if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
   }
   pass.overflowed = !fits;
   HandOverPassDraws(pass);
@@ -469,10 +497,10 @@ void StepGeneration() {
   UpdateRowStarts();
   const CellRange cells = CopyCurrent();
   Count<true>(cells);
-  if (!borderMarked) {
-    MarkBorder();
-  } else if (cells.nearBorder) {
+  if (borderMarked) {
     RemarkBorderNearEdges(cells);
+  } else {
+    MarkBorder();
   }
   Resolve(cells);
   ++world.generation;
