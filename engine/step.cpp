@@ -310,8 +310,8 @@ template <int STEP, bool DRAW>
 // enter the new list: the cell is written to the next slot in any case and
 // the slot is kept only when the cell lives on.
 template <int STEP, bool DRAW>
-[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint8_t byte, Packed cell) {
-  const Outcome outcome = OUTCOMES.entry[byte];
+[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, Packed cell) {
+  const Outcome outcome = OUTCOMES.entry[*at];
   Store(&world.slots[p.newIndex + STEP], cell);
   if (DRAW) {
     *p.marks = cell;
@@ -342,20 +342,15 @@ inline BlockRows RowsAround(Packed cell) {
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveAroundFreely(Pass& p, Packed cell) {
   const auto [before, here, after] = RowsAround(cell);
-  // The nine bytes are distinct, so they are all read before any is written:
-  // the reads need not wait for the stores of the slots and draws.
-  const std::uint8_t b0 = before[-1], b1 = before[0], b2 = before[1];
-  const std::uint8_t b3 = here[-1], b4 = here[0], b5 = here[1];
-  const std::uint8_t b6 = after[-1], b7 = after[0], b8 = after[1];
-  ResolveFreely<STEP, DRAW>(p, before - 1, b0, cell - DY - DX);
-  ResolveFreely<STEP, DRAW>(p, before, b1, cell - DY);
-  ResolveFreely<STEP, DRAW>(p, before + 1, b2, cell - DY + DX);
-  ResolveFreely<STEP, DRAW>(p, here - 1, b3, cell - DX);
-  ResolveFreely<STEP, DRAW>(p, here, b4, cell);
-  ResolveFreely<STEP, DRAW>(p, here + 1, b5, cell + DX);
-  ResolveFreely<STEP, DRAW>(p, after - 1, b6, cell + DY - DX);
-  ResolveFreely<STEP, DRAW>(p, after, b7, cell + DY);
-  ResolveFreely<STEP, DRAW>(p, after + 1, b8, cell + DY + DX);
+  ResolveFreely<STEP, DRAW>(p, before - 1, cell - DY - DX);
+  ResolveFreely<STEP, DRAW>(p, before, cell - DY);
+  ResolveFreely<STEP, DRAW>(p, before + 1, cell - DY + DX);
+  ResolveFreely<STEP, DRAW>(p, here - 1, cell - DX);
+  ResolveFreely<STEP, DRAW>(p, here, cell);
+  ResolveFreely<STEP, DRAW>(p, here + 1, cell + DX);
+  ResolveFreely<STEP, DRAW>(p, after - 1, cell + DY - DX);
+  ResolveFreely<STEP, DRAW>(p, after, cell + DY);
+  ResolveFreely<STEP, DRAW>(p, after + 1, cell + DY + DX);
 }
 
 template <int STEP, bool DRAW>
