@@ -23,8 +23,8 @@ test_packages=(
   clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
-  # the installation's checks and the Debian package
-  desktop-file-utils appstream man-db file dpkg-dev
+  # the installation's checks and the Debian package, with Debian's own checker
+  desktop-file-utils appstream man-db file dpkg-dev lintian
 )
 
 check=false

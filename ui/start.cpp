@@ -29,6 +29,10 @@ const char* const USAGE =
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
+    "The world holds at most 4000 live cells (an overflow empties it), TIME shows\n"
+    "the last five digits, and Ctrl+C does nothing: see CLASSIC BEHAVIOUR in\n"
+    "quilby(6).\n"
+    "\n"
     "quilby needs an X11 or Wayland display. Where a Wayland desktop also offers\n"
     "X11 (XWayland), X11 is used, since quilby places its own windows.\n"
     "Exit status: 0 when the program ends normally; 1 for a bad command line, a\n"
@@ -80,6 +84,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
     status = Fail(std::string("cannot open a display (") + problem + ")");
     return false;
   }
+  PmSetDesktopEntry(QUILBY_APP_ID);
   std::string folder = operands.empty() ? std::string() : operands[0];
   std::string warning, error;
   if (userFigures && !OpenUserFigures(folder, warning, error)) {
