@@ -17,8 +17,9 @@ build_packages=(
   zlib1g-dev libpng-dev help2man
 )
 test_packages=(
-  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
-  googletest libgtest-dev libgmock-dev libbenchmark-dev golly
+  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output,
+  # and hyperfine times whole runs beside it (bench/versus_golly.sh)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly hyperfine
   # the libFuzzer targets and their sanitizers; the format check
   clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
