@@ -25,6 +25,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/classic_style.h"
 #include "platform/pm_internal.h"
 #include "platform/pm_testing.h"
 
@@ -232,6 +233,7 @@ HAB WinInitialize(USHORT) {
   // too; the window system's exposures of the frame would then go to them,
   // past the frame that hands them to the layer.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  ApplyChosenLook();
   windowThread = std::this_thread::get_id();
   waker.store(new Waker);
   started.store(true);

@@ -395,13 +395,28 @@ constexpr LONG SPTR_WAIT = 3;
 // it is; where a Wayland desktop also offers X11 (XWayland), X11 is chosen,
 // since the program places its own windows and Wayland refuses that. Answers
 // null when there is a display to open, else why there is none, such as
-// "DISPLAY is not set".
+// "DISPLAY is not set". An X server that DISPLAY names is asked once whether
+// it answers: "no X server answers at DISPLAY=:5" when it does not.
 PCSZ PmChooseDisplay();
+
+// What the program does when its display goes away under it (the X server
+// ends, or closes the program's connection): hook runs on the window thread,
+// and then the process ends with status 1 without running any destructor or
+// exit handler, so nothing is torn down under a thread that still draws.
+// Call after WinInitialize; the hook must not need the display.
+void PmSetDisplayLostHook(void (*hook)());
 
 // Names the desktop entry that starts the program (its id without
 // ".desktop"), before WinInitialize: a desktop, Wayland's above all, ties
 // the program's windows to that entry's name and icon.
 void PmSetDesktopEntry(PCSZ id);
+
+// Asks for the classic look: every window WinInitialize's window services
+// make is then drawn as on the 16-colour desktop, in the sixteen colours of
+// the colour table (pmgpi.h) with unsmoothed text. It changes how windows
+// look, never what they do or what a window procedure draws. Called before
+// WinInitialize; without it the windows take the desktop's own look.
+void PmUseClassicLook();
 
 // Starts the window services for the calling thread, which becomes the window
 // thread; options are ignored. Answers the anchor block (0 if already started).

@@ -1,6 +1,7 @@
 #include "ui/client.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "control/compute.h"
 #include "control/settings.h"
@@ -230,6 +231,11 @@ void ShutDown() {
   hmq = NULLHANDLE;
   hab = NULLHANDLE;
   FreeWorld();
+}
+
+void LoseDisplay() {
+  ParkComputeThread();
+  std::fputs("quilby: the display connection was lost\n", stderr);
 }
 
 // ---------------------------------------------------------------- The window procedure

@@ -63,6 +63,11 @@ void CreateMainWindow();
 // are released.
 void ShutDown();
 
+// The end of a run whose display has gone away: parks the compute thread, so
+// that it draws into nothing the process end could tear down, and says why
+// on standard error. The window layer then ends the process with status 1.
+void LoseDisplay();
+
 // The window procedure of class "LIFE". After WM_CLOSE it draws nothing and
 // lets commands, menu initialisation, UM_STATUS and UM_OVERFLOW go, since the
 // presentation space is gone and the run is over.

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   if (!PrepareStart(argc, argv, status)) return status;
   InitDefaults();
   hab = WinInitialize(0);
+  PmSetDisplayLostHook(LoseDisplay);
   hmq = WinCreateMsgQueue(hab, 0);
   CreateMainWindow();
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);

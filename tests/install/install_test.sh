@@ -55,6 +55,8 @@ check_files() {
   desktop-file-validate "$root/share/applications/$app_id.desktop" || fail "desktop-file-validate refuses the entry"
   grep -qx 'Exec=quilby --user-figures' "$root/share/applications/$app_id.desktop" || fail "the entry does not start quilby --user-figures"
   grep -qx 'Categories=Game;Simulation;' "$root/share/applications/$app_id.desktop" || fail "the entry is not in Game;Simulation;"
+  sed -n '/^\[Desktop Action classic\]/,$p' "$root/share/applications/$app_id.desktop" |
+    grep -qx 'Exec=quilby --classic --user-figures' || fail "the entry has no action Classic look"
   appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli refuses the metadata"
   grep -q "<release version=\"$version\"" "$root/share/metainfo/$app_id.metainfo.xml" || fail "the metadata has no release $version"
   for program in quilby quilby-run quilby-import; do

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/import/tool_io.h"
+
 std::string PlaceText(const ReadError& error) {
   if (error.line <= 0) return "";
   return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
@@ -18,8 +20,9 @@ bool Fail(ReadError& error, int line, int column, std::string what) {
 
 namespace {
 
-bool FitsFigure(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY) {
-  return maxX - minX + 1 <= MAX_PATTERN_SIDE && maxY - minY + 1 <= MAX_PATTERN_SIDE;
+bool FitsBox(const PatternLimits& limits, std::int64_t minX, std::int64_t maxX, std::int64_t minY,
+             std::int64_t maxY) {
+  return maxX - minX + 1 <= limits.columns && maxY - minY + 1 <= limits.rows;
 }
 
 void GrowBox(Pattern& pattern, std::int64_t x, std::int64_t y) {
@@ -50,8 +53,7 @@ void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
     const std::int64_t maxX = first ? x : std::max(pattern.maxX, x);
     const std::int64_t minY = first ? y : std::min(pattern.minY, y);
     const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
-    if (pattern.cells.size() < static_cast<std::size_t>(MAX_FIGURE_CELLS) &&
-        FitsFigure(minX, maxX, minY, maxY)) {
+    if (pattern.cells.size() < pattern.limits.cells && FitsBox(pattern.limits, minX, maxX, minY, maxY)) {
       pattern.cells.insert({x, y});
       GrowBox(pattern, x, y);
       return;
@@ -112,17 +114,20 @@ bool FinishPattern(const Pattern& pattern, ReadError& error) {
   const std::uint64_t count = LiveCellCount(pattern);
   const std::string size = std::to_string(pattern.maxX - pattern.minX + 1) + " × " +
                            std::to_string(pattern.maxY - pattern.minY + 1);
-  const std::string side = std::to_string(MAX_PATTERN_SIDE) + " × " + std::to_string(MAX_PATTERN_SIDE);
-  const bool tooMany = count > static_cast<std::uint64_t>(MAX_FIGURE_CELLS);
-  const bool tooLarge = !FitsFigure(pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);
+  const PatternLimits& limits = pattern.limits;
+  const std::string side = std::to_string(limits.columns) + " × " + std::to_string(limits.rows);
+  const std::string holder = limits.holder;
+  const bool tooMany = count > limits.cells;
+  const bool tooLarge = !FitsBox(limits, pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);
   std::string what;
   if (tooMany && tooLarge) {
-    what = std::to_string(count) + " live cells in " + size + "; a figure holds at most " +
-           std::to_string(MAX_FIGURE_CELLS) + " in " + side;
+    what = std::to_string(count) + " live cells in " + size + "; " + holder + " holds at most " +
+           std::to_string(limits.cells) + " in " + side;
   } else if (tooMany) {
-    what = std::to_string(count) + " live cells; a figure holds at most " + std::to_string(MAX_FIGURE_CELLS);
+    what =
+        std::to_string(count) + " live cells; " + holder + " holds at most " + std::to_string(limits.cells);
   } else {
-    what = size + " cells; a figure is at most " + side;
+    what = size + " cells; " + limits.bounded + " " + side;
   }
   return Fail(error, pattern.limitLine, pattern.limitColumn, what);
 }
@@ -204,10 +209,20 @@ bool ReadCoordinate(std::string_view text, std::size_t& pos, std::int64_t& value
   std::int64_t magnitude = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
     magnitude = magnitude * 10 + (text[i++] - '0');
-    if (magnitude > 1000000000) return false;
+    if (magnitude > MAX_COORDINATE) return false;
   }
   if (i == digits) return false;
   value = negative ? -magnitude : magnitude;
   pos = i;
   return true;
+}
+
+std::string CoordinateBeyondLimit(std::string_view text, std::size_t pos, std::string_view what) {
+  std::size_t end = pos < text.size() && (text[pos] == '-' || text[pos] == '+') ? pos + 1 : pos;
+  const std::size_t digits = end;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == digits) return "";
+  return std::string(what) + " " + ShownText(text.substr(pos, end - pos)) +
+         " is beyond the reader's limit: a coordinate is at most " + std::to_string(MAX_COORDINATE) +
+         " either way";
 }
