@@ -97,6 +97,38 @@ TEST_F(StepTest, NoCellIsBornOnTheBorder) {
   EXPECT_EQ(CurrentCount(), 0u);
 }
 
+// Once the whole border is marked, a step re-marks only the border bytes that
+// cells in the outermost usable rows and columns counted into. Three cells in
+// a row along an edge give the border byte beside the middle one three
+// neighbours: left unmarked, it would be born. Each line is stepped from an
+// already marked border, beside the model, whose every step marks it whole.
+TEST_F(StepTest, AMarkedBorderIsRemarkedWhereEdgeCellsCountedIntoIt) {
+  struct Line {
+    const char* where;
+    std::vector<CellSlot> cells;
+  };
+  const Line lines[] = {
+      {"along x = 1", {{1, 30}, {1, 31}, {1, 32}}},
+      {"along x = 510, across banks 0 and 1", {{510, 63}, {510, 64}, {510, 65}}},
+      {"along y = 1", {{30, 1}, {31, 1}, {32, 1}}},
+      {"along y = 446", {{30, 446}, {31, 446}, {32, 446}}},
+      {"in the corner at (1, 1)", {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {1, 3}}},
+      {"in the corner at (510, 446)", {{510, 446}, {509, 446}, {508, 446}, {510, 445}, {510, 444}}},
+      {"along y = 446 beside a cell far from every edge", {{255, 200}, {508, 446}, {509, 446}, {510, 446}}},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.where);
+    SetLowList(line.cells);
+    MarkBorder();
+    LiteralModel model(line.cells);
+    for (int generation = 1; generation <= 3; ++generation) {
+      SCOPED_TRACE(generation);
+      ExpectSameStep(model);
+      EXPECT_TRUE(borderMarked);
+    }
+  }
+}
+
 // A vertical blinker centred on each side of every bank boundary, and at the
 // top and bottom of the usable area, must turn horizontal and back.
 TEST_F(StepTest, BlinkersOscillateAcrossBankBoundaries) {
