@@ -134,7 +134,7 @@ inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
 }
 
 // The counting the step itself does: three words per cell, the live byte
-// marked on the way, the two halves of the list in turn.
+// marked on the way, the four quarters of the list in turn.
 void CountByWords(const std::vector<CellSlot>& list) {
   auto count = [](CellSlot c) {
     const Rows r = RowsOf(c);
@@ -144,9 +144,10 @@ void CountByWords(const std::vector<CellSlot>& list) {
     AddWord(r.here - 1 - edge, 0x011001u << shift);
     AddWord(r.after - 1 - edge, 0x010101u << shift);
   };
-  const std::size_t half = list.size() / 2;
-  for (std::size_t i = 0; i < half; ++i) count(list[i]), count(list[i + half]);
-  if (list.size() % 2 != 0) count(list.back());
+  const std::size_t quarter = list.size() / 4;
+  for (std::size_t i = 0; i < quarter; ++i)
+    for (std::size_t k = 0; k < 4; ++k) count(list[i + k * quarter]);
+  for (std::size_t i = 4 * quarter; i < list.size(); ++i) count(list[i]);
 }
 
 // WORDS: count as the step does rather than with eight increments and a

@@ -1,8 +1,9 @@
 // The generation step.
 //
-// Both passes reach the grid through three row pointers per live cell: rows
-// y - 1, y and y + 1 at column x. Only a cell in the first or last row of a
-// bank needs the neighbouring bank; otherwise a row is 512 bytes away.
+// Both passes reach the grid through a table of row start pointers: rows
+// y - 1, y and y + 1 at column x are three loads away, whatever bank each row
+// lies in. A cell travels as the 32-bit value of its slot, so the nine cells
+// of a block are that value plus constants.
 //
 // Counting adds one 32-bit word per row instead of eight single bytes: the
 // word covers columns x - 1 .. x + 2 and adds 1 to each neighbour and 0
@@ -23,19 +24,17 @@
 // set, re-marks just those bytes instead of calling MarkBorder, which writes
 // a byte in every one of the 448 rows at both ends.
 //
-// The resolution pass writes the next generation into the free end of the
-// slot array while it consumes the current list from the other end. The new
-// list can reach current cells not yet processed only when the two together
-// exceed MAX_CELLS. When that happens, the unprocessed rest of the current
-// list is copied once to pendingCells, a scratch area of MAX_CELLS slots that
-// lives as long as the program, and the pass reads it from there. The new
-// list then has the whole array to itself: the step gives the generation, slot
-// order and drawing order it would give with two separate arrays, and the only
-// limit left is the real one, a next generation of more than MAX_CELLS cells.
+// Both passes read the current list from a copy, currentCells, taken when the
+// step begins. The new list, written into the free end of the slot array,
+// may then overwrite current cells not yet processed without harm: the step
+// gives the generation, slot order and drawing order it would give with two
+// separate arrays, and the only limit left is the real one, a next generation
+// of more than MAX_CELLS cells.
 //
 // Most blocks lie far from that limit. Their nine cells are decided without a
 // branch: each cell is written to the next free slot, and the slot is kept
-// only when the cell lives on.
+// only when the cell lives on. The pass takes runs of blocks that fit whatever
+// they hold, nine free slots a block, with no test inside a run.
 //
 // Draws are gathered the same way: each decided cell is written to the next
 // entry of drawnMarks, which is kept only for a birth or a death, and the pass
@@ -50,6 +49,7 @@
 
 #include "engine/step.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -63,10 +63,69 @@ std::atomic<std::int32_t> backColour{0};
 namespace {
 
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+constexpr bool LITTLE = std::endian::native == std::endian::little;
+
+// ------------------------------------------------------------ Cells and rows
+
+// A cell as the 32-bit value its CellSlot holds in memory: neighbours differ
+// by the constants DX and DY, and a slot is written with one store. Columns
+// stay within 0..511 and rows within 0..447, so no neighbour's coordinate
+// carries into the other one.
+using Packed = std::uint32_t;
+static_assert(sizeof(CellSlot) == sizeof(Packed));
+constexpr Packed DX = LITTLE ? 1 : 0x10000;
+constexpr Packed DY = LITTLE ? 0x10000 : 1;
+
+inline Packed Pack(CellSlot cell) {
+  Packed value;
+  std::memcpy(&value, &cell, sizeof value);
+  return value;
+}
+inline unsigned XOf(Packed cell) { return LITTLE ? cell & 0xFFFF : cell >> 16; }
+inline unsigned YOf(Packed cell) { return LITTLE ? cell >> 16 : cell & 0xFFFF; }
+inline void Store(CellSlot* slot, Packed cell) { std::memcpy(slot, &cell, sizeof cell); }
+
+// The first byte of every grid row, rebuilt only when the banks change: a row
+// is one load away, and the bank boundaries need no arithmetic per cell.
+std::uint8_t* rowStart[GRID_ROWS];
+GridBank* rowBanks[BANK_COUNT];
+
+void UpdateRowStarts() {
+  if (std::equal(std::begin(rowBanks), std::end(rowBanks), std::begin(world.banks))) return;
+  for (unsigned y = 0; y < GRID_ROWS; ++y)
+    rowStart[y] = reinterpret_cast<std::uint8_t*>(world.banks[y >> 6]) + (y & (BANK_ROWS - 1)) * GRID_COLUMNS;
+  std::copy(std::begin(world.banks), std::end(world.banks), std::begin(rowBanks));
+}
+
+inline std::uint8_t* At(unsigned x, unsigned y) { return rowStart[y] + x; }
+
+// ------------------------------------------------------------ The current list
+
+// A copy of the current list, in the order the resolution pass takes it
+// (newest entry first). Both passes read it, so the new list can only meet
+// the ends of the slot array; it lives as long as the program.
+Packed currentCells[MAX_CELLS];
+
+struct CellRange {
+  const Packed* first;
+  const Packed* end;
+};
+
+CellRange CopyCurrent() {
+  Packed* to = currentCells;
+  if ((world.generation & 1) == 0) {
+    for (int i = world.lowCount; i >= 1; --i) *to++ = Pack(world.slots[i]);
+  } else {
+    for (int i = world.highStart; i <= MAX_CELLS; ++i) *to++ = Pack(world.slots[i]);
+  }
+  return {currentCells, to};
+}
+
+// ------------------------------------------------------------ Counting pass
 
 // The word that adds a, b, c, d to four consecutive bytes in memory order.
 constexpr std::uint32_t ByteWord(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-  if constexpr (std::endian::native == std::endian::little) return a | b << 8 | c << 16 | d << 24;
+  if constexpr (LITTLE) return a | b << 8 | c << 16 | d << 24;
   return a << 24 | b << 16 | c << 8 | d;
 }
 
@@ -81,24 +140,6 @@ constexpr std::uint32_t MIDDLE_ROW_AT_EDGE = ByteWord(0, 1, 0, 1);
 constexpr std::uint32_t MIDDLE_ROW_SELF = ByteWord(1, SELF_MARK, 1, 0);
 constexpr std::uint32_t MIDDLE_ROW_SELF_AT_EDGE = ByteWord(0, 1, SELF_MARK, 1);
 
-struct BlockRows {
-  std::uint8_t* before;  // row y - 1, column x
-  std::uint8_t* here;    // row y, column x
-  std::uint8_t* after;   // row y + 1, column x
-};
-
-inline std::uint8_t* BankBytes(GridBank* bank) { return reinterpret_cast<std::uint8_t*>(bank); }
-
-inline BlockRows RowsAround(GridBank* const* banks, unsigned x, unsigned y) {
-  const unsigned bank = y >> 6;
-  const unsigned row = y & (BANK_ROWS - 1);
-  std::uint8_t* here = BankBytes(banks[bank]) + row * GRID_COLUMNS + x;
-  std::uint8_t* before =
-      row == 0 ? BankBytes(banks[bank - 1]) + (BANK_ROWS - 1) * GRID_COLUMNS + x : here - GRID_COLUMNS;
-  std::uint8_t* after = row == BANK_ROWS - 1 ? BankBytes(banks[bank + 1]) + x : here + GRID_COLUMNS;
-  return {before, here, after};
-}
-
 inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
   std::uint32_t word;
   std::memcpy(&word, at, sizeof word);
@@ -107,82 +148,81 @@ inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
 }
 
 template <bool SELF>
-inline void Increment(GridBank* const* banks, unsigned x, unsigned y) {
-  const BlockRows rows = RowsAround(banks, x, y);
+inline void Increment(unsigned x, unsigned y) {
   const bool edge = x == USABLE_COLUMNS;
-  const unsigned start = 1 + edge;
+  const unsigned start = x - 1 - edge;
   const std::uint32_t outer = edge ? OUTER_ROW_AT_EDGE : OUTER_ROW;
   const std::uint32_t middle =
       SELF ? (edge ? MIDDLE_ROW_SELF_AT_EDGE : MIDDLE_ROW_SELF) : (edge ? MIDDLE_ROW_AT_EDGE : MIDDLE_ROW);
-  AddWord(rows.before - start, outer);
-  AddWord(rows.here - start, middle);
-  AddWord(rows.after - start, outer);
+  AddWord(rowStart[y - 1] + start, outer);
+  AddWord(rowStart[y] + start, middle);
+  AddWord(rowStart[y + 1] + start, outer);
 }
 
-// ------------------------------------------------------------ Counting pass
-
-// The live cells next to the border in this step's counting pass.
-CellSlot edgeCells[MAX_CELLS];
-int edgeCount;
-
-// Notes the cell if it is next to the border, without a branch.
-inline void NoteEdge(CellSlot cell) {
-  edgeCells[edgeCount] = cell;
-  edgeCount += static_cast<unsigned>(cell.x - 2) > USABLE_COLUMNS - 3 ||
-               static_cast<unsigned>(cell.y - 2) > USABLE_ROWS - 3;
-}
-
-// The counting pass over the current list, then the marking pass unless SELF
-// has marked each live byte while counting. SELF also notes the edge cells.
+// The counting pass over the cells, then the marking pass unless SELF has
+// marked each live byte while counting.
 template <bool SELF>
-void Count() {
-  GridBank* const* banks = world.banks;
-  const CellSlot* first;
-  const CellSlot* end;
-  if ((world.generation & 1) == 0) {
-    first = &world.slots[1];
-    end = first + world.lowCount;
-  } else {
-    first = &world.slots[world.highStart];
-    end = &world.slots[MAX_CELLS + 1];
-  }
-  edgeCount = 0;
+void Count(CellRange cells) {
   // Cells next to each other in the list are often next to each other in the
-  // grid, and then their words overlap; taking the two halves of the list in
-  // turn keeps one cell's additions from waiting for the previous cell's.
-  const std::ptrdiff_t half = (end - first) / 2;
-  const CellSlot* middle = first + half;
-  for (const CellSlot* cell = first; cell != middle; ++cell) {
-    Increment<SELF>(banks, cell->x, cell->y);
-    Increment<SELF>(banks, cell[half].x, cell[half].y);
-    if (SELF) NoteEdge(cell[0]), NoteEdge(cell[half]);
+  // grid, and then their words overlap; taking four quarters of the list in
+  // turn keeps one cell's additions from waiting for those of the cell before.
+  const std::ptrdiff_t quarter = (cells.end - cells.first) / 4;
+  const Packed* const stop = cells.first + quarter;
+  for (const Packed* cell = cells.first; cell != stop; ++cell) {
+    for (std::ptrdiff_t k = 0; k < 4; ++k) Increment<SELF>(XOf(cell[k * quarter]), YOf(cell[k * quarter]));
   }
-  if (middle + half != end) {
-    Increment<SELF>(banks, end[-1].x, end[-1].y);
-    if (SELF) NoteEdge(end[-1]);
-  }
+  for (const Packed* cell = cells.first + 4 * quarter; cell != cells.end; ++cell)
+    Increment<SELF>(XOf(*cell), YOf(*cell));
   if (SELF) return;
-  for (const CellSlot* cell = first; cell != end; ++cell) {
-    std::uint8_t* at = RowsAround(banks, cell->x, cell->y).here;
+  for (const Packed* cell = cells.first; cell != cells.end; ++cell) {
+    std::uint8_t* at = At(XOf(*cell), YOf(*cell));
     *at = (*at & 0x8F) | 0x89;
   }
 }
 
-// Puts CELL_MARKER back into the border bytes that the counting of the edge
-// cells changed: with the rest of the border still marked, this leaves the
-// grid as MarkBorder would.
-void RemarkBorderNearEdges() {
-  for (int i = 0; i < edgeCount; ++i) {
-    const unsigned x = edgeCells[i].x, y = edgeCells[i].y;
-    if (x == 1 || x == USABLE_COLUMNS) {
-      const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
-      for (unsigned row = y - 1; row <= y + 1; ++row) CellByte(column, row) = CELL_MARKER;
-    }
-    if (y == 1 || y == USABLE_ROWS) {
-      const unsigned row = y == 1 ? 0 : GRID_ROWS - 1;
-      for (unsigned column = x - 1; column <= x + 1; ++column) CellByte(column, row) = CELL_MARKER;
-    }
+// Whether the cell lies in the outermost usable rows or columns.
+inline bool NextToBorder(Packed cell) {
+  return (XOf(cell) - 2u > USABLE_COLUMNS - 3u) | (YOf(cell) - 2u > USABLE_ROWS - 3u);
+}
+
+// Puts CELL_MARKER back into the border bytes that the counting of the cell
+// changed.
+void RemarkBorderNear(Packed cell) {
+  const unsigned x = XOf(cell), y = YOf(cell);
+  if (x == 1 || x == USABLE_COLUMNS) {
+    const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
+    for (unsigned row = y - 1; row <= y + 1; ++row) *At(column, row) = CELL_MARKER;
   }
+  if (y == 1 || y == USABLE_ROWS) std::memset(At(x - 1, y == 1 ? 0 : GRID_ROWS - 1), CELL_MARKER, 3);
+}
+
+// Puts CELL_MARKER back into the border bytes that the counting of the cells
+// next to the border changed: with the rest of the border still marked, this
+// leaves the grid as MarkBorder would. The list is tested sixteen cells at a
+// time without a branch, and only a group that holds such a cell is looked
+// at cell by cell: a few cells on the border, such as the debris of gliders
+// that ran into it, cost no test per cell of the rest.
+void RemarkBorderNearEdges(CellRange cells) {
+  // Four cells a vector; the compiler's vector extension, which falls back
+  // to plain code where the processor has no vectors.
+  using Cells4 = Packed __attribute__((vector_size(16)));
+  constexpr std::ptrdiff_t GROUP = 16;
+  const Packed* cell = cells.first;
+  for (; cells.end - cell >= GROUP; cell += GROUP) {
+    Cells4 near = {};
+    for (std::ptrdiff_t k = 0; k < GROUP; k += 4) {
+      Cells4 four;
+      std::memcpy(&four, cell + k, sizeof four);
+      const Cells4 x = LITTLE ? four & 0xFFFF : four >> 16;
+      const Cells4 y = LITTLE ? four >> 16 : four & 0xFFFF;
+      near |= (x - 2u > USABLE_COLUMNS - 3u) | (y - 2u > USABLE_ROWS - 3u);
+    }
+    if ((near[0] | near[1] | near[2] | near[3]) == 0) continue;
+    for (std::ptrdiff_t k = 0; k < GROUP; ++k)
+      if (NextToBorder(cell[k])) RemarkBorderNear(cell[k]);
+  }
+  for (; cell != cells.end; ++cell)
+    if (NextToBorder(*cell)) RemarkBorderNear(*cell);
 }
 
 // ------------------------------------------------------------ Decisions
@@ -205,13 +245,14 @@ constexpr Decision Decide(unsigned b) {
 }
 
 // The decision on a byte, the byte it leaves behind, and the two bits of the
-// decision that the branch-free path adds to its counts.
-struct Outcome {
+// decision that the branch-free path adds to its pointers. Four bytes, so an
+// entry is found without a multiplication.
+struct alignas(4) Outcome {
   std::uint8_t next;
-  Decision decision;
   std::uint8_t enters;  // 1 when the cell enters the new list
   std::uint8_t drawn;   // 1 for a birth or a death
 };
+static_assert(sizeof(Outcome) == 4);
 
 struct OutcomeTable {
   Outcome entry[256];
@@ -221,7 +262,7 @@ struct OutcomeTable {
       const unsigned next = d == UNCHANGED_DEAD ? b & (CELL_LIVE | CELL_MARKER)
                             : d == DEATH        ? CELL_MARKER
                                                 : CELL_LIVE;
-      entry[b] = {static_cast<std::uint8_t>(next), d, static_cast<std::uint8_t>(d & ENTERS_LIST),
+      entry[b] = {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(d & ENTERS_LIST),
                   static_cast<std::uint8_t>((d & DRAWN) != 0)};
     }
   }
@@ -230,161 +271,136 @@ constexpr OutcomeTable OUTCOMES;
 
 // ------------------------------------------------------------ Resolution pass
 
-CellSlot pendingCells[MAX_CELLS + 1];
-
 // A pass keeps at most one entry per visit, and it visits the nine cells
 // around each current cell, whatever the grid holds; one more entry takes the
 // write of a cell that is not drawn.
 constexpr std::size_t MAX_DRAWS = 9 * MAX_CELLS;
-CellSlot drawnMarks[MAX_DRAWS + 1];
+Packed drawnMarks[MAX_DRAWS + 1];
 CellDraw drawnCells[MAX_DRAWS];
 
-// The state of one resolution pass. The new list grows by step (-1 or +1)
-// from newIndex; guard is the last slot it may take without reaching a
-// current cell not yet processed; source holds the current cells still to be
-// processed (the slot array, or pendingCells once they have been moved there).
+// The state of one resolution pass. The new list grows by STEP (-1 or +1)
+// from the slot last written, newIndex, and may reach the slot limit but not
+// go past it; marks is the next free entry of drawnMarks.
 struct Pass {
-  int newIndex;
-  int guard;
-  bool moved;
+  std::ptrdiff_t newIndex;
+  std::ptrdiff_t limit;
+  Packed* marks;
   bool overflowed;
   bool drawing;
-  const CellSlot* source;
-  GridBank* const* banks;
-  std::uint32_t drawCount;  // the entries of drawnMarks taken
 };
 
 Pass pass;
 
-// Called when the new list is about to take slot index beyond the guard.
-// Returns false when the next generation does not fit at all.
-template <int STEP>
-bool MakeRoom(Pass& p, int index) {
-  if (index < 1 || index > MAX_CELLS) return false;
-  if constexpr (STEP < 0) {
-    std::memcpy(&pendingCells[1], &world.slots[1], (p.guard - 1) * sizeof(CellSlot));
-    p.guard = 1;
-  } else {
-    std::memcpy(&pendingCells[p.guard + 1], &world.slots[p.guard + 1],
-                (MAX_CELLS - p.guard) * sizeof(CellSlot));
-    p.guard = MAX_CELLS;
-  }
-  p.source = pendingCells;
-  p.moved = true;
-  return true;
-}
-
+// Decides one cell and updates its byte, the new list and the draws; false,
+// with nothing changed, when the cell would enter a full list.
 template <int STEP, bool DRAW>
-[[gnu::always_inline]] inline bool Resolve(Pass& p, std::uint8_t* at, std::uint16_t x, std::uint16_t y) {
-  const Decision decision = OUTCOMES.entry[*at].decision;
-  if (decision == UNCHANGED_DEAD) {
-    *at &= CELL_LIVE | CELL_MARKER;
-    return true;
+[[gnu::always_inline]] inline bool Resolve(Pass& p, std::uint8_t* at, Packed cell) {
+  const Outcome outcome = OUTCOMES.entry[*at];
+  if (outcome.enters) {
+    if (p.newIndex == p.limit) return false;
+    p.newIndex += STEP;
+    Store(&world.slots[p.newIndex], cell);
   }
-  if (decision == DEATH) {
-    if (DRAW) drawnMarks[p.drawCount++] = {x, y};
-    *at = CELL_MARKER;
-    return true;
-  }
-  const int index = p.newIndex + STEP;
-  if (STEP < 0 ? index < p.guard : index > p.guard) {
-    if (!MakeRoom<STEP>(p, index)) return false;
-  }
-  world.slots[index] = {x, y};
-  p.newIndex = index;
-  if (DRAW && decision == BIRTH) drawnMarks[p.drawCount++] = {x, y};
-  *at = CELL_LIVE;
+  if (DRAW && outcome.drawn) *p.marks++ = cell;
+  *at = outcome.next;
   return true;
 }
 
 // The same decision without a branch, for a block whose nine cells can all
-// enter the new list without reaching the guard: the cell is written to the
-// next slot in any case and the slot is kept only when the cell lives on.
+// enter the new list: the cell is written to the next slot in any case and
+// the slot is kept only when the cell lives on.
 template <int STEP, bool DRAW>
-[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, std::uint16_t x,
-                                                 std::uint16_t y) {
+[[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, Packed cell) {
   const Outcome outcome = OUTCOMES.entry[*at];
-  world.slots[p.newIndex + STEP] = {x, y};
+  Store(&world.slots[p.newIndex + STEP], cell);
   if (DRAW) {
-    drawnMarks[p.drawCount] = {x, y};
-    p.drawCount += outcome.drawn;
+    *p.marks = cell;
+    p.marks += outcome.drawn;
   }
   *at = outcome.next;
-  p.newIndex += STEP * outcome.enters;
-}
-
-template <int STEP, bool DRAW>
-[[gnu::always_inline]] inline bool ResolveAround(Pass& p, std::uint16_t x, std::uint16_t y) {
-  const BlockRows rows = RowsAround(p.banks, x, y);
-  const auto left = static_cast<std::uint16_t>(x - 1);
-  const auto right = static_cast<std::uint16_t>(x + 1);
-  const auto below = static_cast<std::uint16_t>(y - 1);
-  const auto above = static_cast<std::uint16_t>(y + 1);
-  if (STEP < 0 ? p.newIndex - 9 >= p.guard : p.newIndex + 9 <= p.guard) {
-    ResolveFreely<STEP, DRAW>(p, rows.before - 1, left, below);
-    ResolveFreely<STEP, DRAW>(p, rows.before, x, below);
-    ResolveFreely<STEP, DRAW>(p, rows.before + 1, right, below);
-    ResolveFreely<STEP, DRAW>(p, rows.here - 1, left, y);
-    ResolveFreely<STEP, DRAW>(p, rows.here, x, y);
-    ResolveFreely<STEP, DRAW>(p, rows.here + 1, right, y);
-    ResolveFreely<STEP, DRAW>(p, rows.after - 1, left, above);
-    ResolveFreely<STEP, DRAW>(p, rows.after, x, above);
-    ResolveFreely<STEP, DRAW>(p, rows.after + 1, right, above);
-    return true;
+  if constexpr (STEP < 0) {
+    p.newIndex -= outcome.enters;
+  } else {
+    p.newIndex += outcome.enters;
   }
-  return Resolve<STEP, DRAW>(p, rows.before - 1, left, below) &&
-         Resolve<STEP, DRAW>(p, rows.before, x, below) &&
-         Resolve<STEP, DRAW>(p, rows.before + 1, right, below) &&
-         Resolve<STEP, DRAW>(p, rows.here - 1, left, y) && Resolve<STEP, DRAW>(p, rows.here, x, y) &&
-         Resolve<STEP, DRAW>(p, rows.here + 1, right, y) &&
-         Resolve<STEP, DRAW>(p, rows.after - 1, left, above) &&
-         Resolve<STEP, DRAW>(p, rows.after, x, above) && Resolve<STEP, DRAW>(p, rows.after + 1, right, above);
 }
 
-// Resolves the whole current list; false when the next generation overflowed.
+// The bytes of cell's column in rows y - 1, y and y + 1.
+struct BlockRows {
+  std::uint8_t* before;
+  std::uint8_t* here;
+  std::uint8_t* after;
+};
+
+inline BlockRows RowsAround(Packed cell) {
+  const unsigned x = XOf(cell), y = YOf(cell);
+  return {At(x, y - 1), At(x, y), At(x, y + 1)};
+}
+
+// The nine cells around cell, row of smaller y first, each row from smaller
+// to larger x.
 template <int STEP, bool DRAW>
-bool ResolveAll(Pass& shared) {
+[[gnu::always_inline]] inline void ResolveAroundFreely(Pass& p, Packed cell) {
+  const auto [before, here, after] = RowsAround(cell);
+  ResolveFreely<STEP, DRAW>(p, before - 1, cell - DY - DX);
+  ResolveFreely<STEP, DRAW>(p, before, cell - DY);
+  ResolveFreely<STEP, DRAW>(p, before + 1, cell - DY + DX);
+  ResolveFreely<STEP, DRAW>(p, here - 1, cell - DX);
+  ResolveFreely<STEP, DRAW>(p, here, cell);
+  ResolveFreely<STEP, DRAW>(p, here + 1, cell + DX);
+  ResolveFreely<STEP, DRAW>(p, after - 1, cell + DY - DX);
+  ResolveFreely<STEP, DRAW>(p, after, cell + DY);
+  ResolveFreely<STEP, DRAW>(p, after + 1, cell + DY + DX);
+}
+
+template <int STEP, bool DRAW>
+[[gnu::always_inline]] inline bool ResolveAround(Pass& p, Packed cell) {
+  const auto [before, here, after] = RowsAround(cell);
+  return Resolve<STEP, DRAW>(p, before - 1, cell - DY - DX) && Resolve<STEP, DRAW>(p, before, cell - DY) &&
+         Resolve<STEP, DRAW>(p, before + 1, cell - DY + DX) && Resolve<STEP, DRAW>(p, here - 1, cell - DX) &&
+         Resolve<STEP, DRAW>(p, here, cell) && Resolve<STEP, DRAW>(p, here + 1, cell + DX) &&
+         Resolve<STEP, DRAW>(p, after - 1, cell + DY - DX) && Resolve<STEP, DRAW>(p, after, cell + DY) &&
+         Resolve<STEP, DRAW>(p, after + 1, cell + DY + DX);
+}
+
+// Resolves the blocks of the cells in order; false when the next generation
+// overflowed. Runs of blocks that fit whatever they hold take the free path;
+// only the last few blocks before a full list are decided cell by cell.
+template <int STEP, bool DRAW>
+bool ResolveAll(Pass& shared, const Packed* cell, const Packed* end) {
   Pass p = shared;
   bool fits = true;
-  if constexpr (STEP < 0) {
-    for (int i = world.lowCount; i >= 1; --i) {
-      if (!p.moved) p.guard = i;
-      const CellSlot cell = p.source[i];
-      if (!ResolveAround<STEP, DRAW>(p, cell.x, cell.y)) {
-        fits = false;
-        break;
-      }
+  while (cell != end) {
+    const std::ptrdiff_t room = STEP < 0 ? p.newIndex - p.limit : p.limit - p.newIndex;
+    const Packed* const stop = cell + std::min(end - cell, room / 9);
+    if (stop == cell) {
+      fits = ResolveAround<STEP, DRAW>(p, *cell++);
+      if (!fits) break;
+      continue;
     }
-  } else {
-    for (int i = world.highStart; i <= MAX_CELLS; ++i) {
-      if (!p.moved) p.guard = i;
-      const CellSlot cell = p.source[i];
-      if (!ResolveAround<STEP, DRAW>(p, cell.x, cell.y)) {
-        fits = false;
-        break;
-      }
-    }
+    for (; cell != stop; ++cell) ResolveAroundFreely<STEP, DRAW>(p, *cell);
   }
   shared = p;
   return fits;
 }
 
 template <int STEP>
-bool ResolveAll(Pass& p) {
-  return p.drawing ? ResolveAll<STEP, true>(p) : ResolveAll<STEP, false>(p);
+bool ResolveAll(Pass& p, CellRange cells) {
+  return p.drawing ? ResolveAll<STEP, true>(p, cells.first, cells.end)
+                   : ResolveAll<STEP, false>(p, cells.first, cells.end);
 }
 
 // Gives the draws gathered so far to the front end, in the order decided.
 void HandOverPassDraws(Pass& p) {
-  const std::uint32_t count = p.drawCount;
-  p.drawCount = 0;
+  const auto count = static_cast<std::uint32_t>(p.marks - drawnMarks);
+  p.marks = drawnMarks;
   if (count == 0) return;
   const std::int32_t colours[2] = {backColour.load(std::memory_order_relaxed),
                                    foreColour.load(std::memory_order_relaxed)};
   for (std::uint32_t i = 0; i < count; ++i) {
-    const CellSlot cell = drawnMarks[i];
-    const bool born = (RowsAround(p.banks, cell.x, cell.y).here[0] & CELL_LIVE) != 0;
-    drawnCells[i] = {cell.x, cell.y, colours[born]};
+    const unsigned x = XOf(drawnMarks[i]), y = YOf(drawnMarks[i]);
+    const bool born = (*At(x, y) & CELL_LIVE) != 0;
+    drawnCells[i] = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), colours[born]};
   }
   HandOverDraws(drawnCells, count);
 }
@@ -392,9 +408,36 @@ void HandOverPassDraws(Pass& p) {
 template <typename Piece>
 void ResolvePiece(Pass& p, Piece piece) {
   if (p.overflowed) return;
+  UpdateRowStarts();
   const bool fits = p.drawing ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
   HandOverPassDraws(p);
   if (!fits) p.overflowed = true;
+}
+
+// The resolution pass over cells, the current list, with the border marked.
+void Resolve(CellRange cells) {
+  pass.drawing = engineOutput.DrawCell != nullptr || engineOutput.DrawCells != nullptr;
+  pass.marks = drawnMarks;
+  pass.overflowed = false;
+  bool fits;
+  if ((world.generation & 1) == 0) {
+    pass.newIndex = MAX_CELLS + 1;
+    pass.limit = 1;
+    fits = ResolveAll<-1>(pass, cells);
+    if (fits) world.highStart = static_cast<std::uint16_t>(pass.newIndex);
+  } else {
+    pass.newIndex = 0;
+    pass.limit = MAX_CELLS;
+    fits = ResolveAll<+1>(pass, cells);
+    if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
+  }
+  pass.overflowed = !fits;
+  HandOverPassDraws(pass);
+  if (!fits) {
+    if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
+    world.lowCount = 0;
+    world.highStart = MAX_CELLS + 1;
+  }
 }
 
 }  // namespace
@@ -409,75 +452,51 @@ void HandOverDraws(const CellDraw* draws, std::uint32_t count) {
   }
 }
 
-void IncrementNeighbours(std::uint16_t x, std::uint16_t y) { Increment<false>(world.banks, x, y); }
-
-void CountNeighbours() { Count<false>(); }
-
-namespace {
-
-// The resolution pass without the marking of the border.
-void ResolveAfterBorder() {
-  pass.banks = world.banks;
-  pass.drawing = engineOutput.DrawCell != nullptr || engineOutput.DrawCells != nullptr;
-  pass.drawCount = 0;
-  pass.source = world.slots;
-  pass.moved = false;
-  pass.overflowed = false;
-  bool fits;
-  if ((world.generation & 1) == 0) {
-    pass.newIndex = MAX_CELLS + 1;
-    pass.guard = MAX_CELLS + 1;
-    fits = ResolveAll<-1>(pass);
-    if (fits) world.highStart = static_cast<std::uint16_t>(pass.newIndex);
-  } else {
-    pass.newIndex = 0;
-    pass.guard = 0;
-    fits = ResolveAll<+1>(pass);
-    if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
-  }
-  pass.overflowed = !fits;
-  HandOverPassDraws(pass);
-  if (!fits) {
-    if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
-    world.lowCount = 0;
-    world.highStart = MAX_CELLS + 1;
-  }
+void IncrementNeighbours(std::uint16_t x, std::uint16_t y) {
+  UpdateRowStarts();
+  Increment<false>(x, y);
 }
 
-}  // namespace
+void CountNeighbours() {
+  UpdateRowStarts();
+  Count<false>(CopyCurrent());
+}
 
 void ResolveGeneration() {
   MarkBorder();
-  ResolveAfterBorder();
+  UpdateRowStarts();
+  Resolve(CopyCurrent());
 }
 
 // On their own, the two pieces of the pass continue the pass that
 // ResolveGeneration set up last; after an overflow they do nothing.
 void ResolveBlock(std::uint16_t x, std::uint16_t y) {
+  const Packed cell = Pack({x, y});
   if ((world.generation & 1) == 0) {
-    ResolvePiece(pass, [x, y]<bool DRAW>(Pass& p) { return ResolveAround<-1, DRAW>(p, x, y); });
+    ResolvePiece(pass, [cell]<bool DRAW>(Pass& p) { return ResolveAround<-1, DRAW>(p, cell); });
   } else {
-    ResolvePiece(pass, [x, y]<bool DRAW>(Pass& p) { return ResolveAround<+1, DRAW>(p, x, y); });
+    ResolvePiece(pass, [cell]<bool DRAW>(Pass& p) { return ResolveAround<+1, DRAW>(p, cell); });
   }
 }
 
 void ResolveCell(std::uint16_t x, std::uint16_t y) {
-  std::uint8_t* at = &CellByte(x, y);
+  const Packed cell = Pack({x, y});
   if ((world.generation & 1) == 0) {
-    ResolvePiece(pass, [at, x, y]<bool DRAW>(Pass& p) { return Resolve<-1, DRAW>(p, at, x, y); });
+    ResolvePiece(pass, [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<-1, DRAW>(p, At(x, y), cell); });
   } else {
-    ResolvePiece(pass, [at, x, y]<bool DRAW>(Pass& p) { return Resolve<+1, DRAW>(p, at, x, y); });
+    ResolvePiece(pass, [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<+1, DRAW>(p, At(x, y), cell); });
   }
 }
 
 void StepGeneration() {
-  const bool marked = borderMarked;
-  Count<true>();
-  if (marked) {
-    RemarkBorderNearEdges();
+  UpdateRowStarts();
+  const CellRange cells = CopyCurrent();
+  Count<true>(cells);
+  if (borderMarked) {
+    RemarkBorderNearEdges(cells);
   } else {
     MarkBorder();
   }
-  ResolveAfterBorder();
+  Resolve(cells);
   ++world.generation;
 }

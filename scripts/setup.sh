@@ -19,8 +19,9 @@ build_packages=(
 )
 test_packages=(
   # tests and benchmarks; golly's bgolly replays quilby-run's RLE output;
-  # python3's csv and json read its series
-  googletest libgtest-dev libgmock-dev libbenchmark-dev golly python3
+  # python3's csv and json read its series; hyperfine times whole runs
+  # beside bgolly (bench/versus_golly.sh)
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly python3 hyperfine
   # the libFuzzer targets and their sanitizers; the format check
   clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots

@@ -2,6 +2,7 @@
 // message loop and shut-down.
 
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/start.h"
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #include "tests/ui/figure_folder.h"
 #include "tests/ui/main_window.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 
