@@ -119,7 +119,18 @@ Window* Find(HWND hwnd);
 Window* NewWindow(Kind kind, HWND parent);
 // Drops the record of a destroyed window; its handle names nothing from now.
 void ForgetWindow(HWND hwnd);
+// The calling thread becomes the window thread (WinInitialize), and the layer
+// ends (WinTerminate); LayerStarted answers for any thread whether it runs.
+void StartWindowThread();
+void EndWindowThread();
+bool LayerStarted();
+// True on the window thread while the layer runs: only it touches records.
 bool OnWindowThread();
+// Whether hwnd names a live window; the one question of the table that any
+// thread may ask (WinPostMsg).
+bool IsLiveHandle(HWND hwnd);
+// The first live record; the others follow through newer, in creation order.
+Window* OldestLive();
 // Every live record, in creation order.
 std::vector<Window*> LiveWindows();
 // The children of hwnd, in creation order.

@@ -29,6 +29,9 @@
 namespace pm {
 namespace {
 
+// The program's resources, which frames, menus and dialogs are made from.
+const RESOURCES* resources = nullptr;
+
 struct WindowClass {
   PFNWP procedure;
   ULONG style;
@@ -115,6 +118,8 @@ Window* NewClassWindow(const WindowClass& cls, HWND parent, QWidget* parentWidge
 }
 
 }  // namespace
+
+const RESOURCES* Resources() { return resources; }
 
 // ---------------------------------------------------------------- Places and sizes
 
@@ -278,6 +283,8 @@ ULONG PmIconPel(char c) {
 }
 
 // ---------------------------------------------------------------- Classes and windows
+
+void PmSetResources(const RESOURCES* table) { resources = table; }
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP procedure, ULONG classStyle, USHORT windowWords) {
   if (!className || !procedure || !OnWindowThread()) return FALSE;
