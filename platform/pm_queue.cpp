@@ -18,6 +18,8 @@
 // at most once per screen refresh: a status line kept busy by a fast thread
 // still moves on the screen, without being drawn once per post.
 
+#include "platform/pm_queue.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
@@ -25,8 +27,12 @@
 #include <unordered_map>
 
 #include "platform/classic_style.h"
-#include "platform/pm_internal.h"
+#include "platform/pm_controls.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_window.h"
 
 namespace pm {
 namespace {

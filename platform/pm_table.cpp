@@ -1,12 +1,12 @@
 // The window table: the record of every live window, found by handle, the
 // chain of live records in creation order, and which thread is the window
-// thread. pm_internal.h tells how handles name slots.
+// thread. pm_table.h tells how handles name slots.
+
+#include "platform/pm_table.h"
 
 #include <array>
 #include <deque>
 #include <thread>
-
-#include "platform/pm_internal.h"
 
 namespace pm {
 namespace {

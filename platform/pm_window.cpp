@@ -5,6 +5,8 @@
 // parent; Qt counts from the top left, so a child is placed again whenever its
 // parent's height changes, and it stays where it was from the bottom.
 
+#include "platform/pm_window.h"
+
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -23,8 +25,12 @@
 #include <cstring>
 #include <map>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_controls.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
 
 namespace pm {
 namespace {
