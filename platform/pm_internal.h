@@ -230,6 +230,21 @@ ULONG RefreshNumber();
 // WinBeginPaint lent).
 void ReleaseSpacesOf(const Surface* surface, bool lentOnly = false);
 
+// Paints a widget whose paint would make fills tall enough for Qt to spread
+// them over its thread pool, a band of rows at a time, so that every fill is
+// done on the painting thread (pm_bands.cpp says why). The widget's
+// paintEvent calls Paint with the event's region unless InBand() is true:
+// then it is painting one band, through render, and paints as it would alone.
+class BandPainter {
+ public:
+  bool InBand() const { return inBand_; }
+  void Paint(QWidget& widget, const QRegion& region);
+
+ private:
+  bool inBand_ = false;
+  QImage image_;  // the bands, as render leaves them
+};
+
 // The widgets, made in the one file where Qt events become messages.
 QWidget* MakeFrameWidget(HWND frame);
 QWidget* MakeClientWidget(HWND hwnd, QWidget* parent);
