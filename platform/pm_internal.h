@@ -231,8 +231,8 @@ ULONG RefreshNumber();
 void ReleaseSpacesOf(const Surface* surface, bool lentOnly = false);
 
 // Paints a widget whose paint would make fills tall enough for Qt to spread
-// them over its thread pool, a band of rows at a time, so that every fill is
-// done on the painting thread (pm_bands.cpp says why). The widget's
+// them over its thread pool, a small square (a band) at a time, so that
+// every fill is done on the painting thread (pm_bands.cpp says why). The widget's
 // paintEvent calls Paint with the event's region unless InBand() is true:
 // then it is painting one band, through render, and paints as it would alone.
 class BandPainter {
