@@ -181,8 +181,8 @@ class ClientWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (Window* w = Find(hwnd_)) PaintSurface(*w, *this);
+  void paintEvent(QPaintEvent* e) override {
+    if (Window* w = Find(hwnd_)) PaintSurface(*w, *this, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     if (Window* w = Find(hwnd_)) SyncSize(*w);

@@ -37,8 +37,8 @@ enum class Kind { Frame, Client, MenuBar, Submenu, Dialog, Button, ListBox, Entr
 
 struct Surface {
   std::mutex lock;
-  QImage image;          // under lock; never copied, so writes never detach it
-  bool changed = false;  // under lock: the screen is behind the image
+  QImage image;   // under lock; never copied, so writes never detach it
+  QRect changed;  // under lock: where the screen is behind the image (its coordinates)
 };
 
 // One item of a frame's menu, kept by the menu bar.
@@ -220,7 +220,8 @@ void ModalLoop(Done done) {
 ULONG ColourRGB(LONG colour);
 std::shared_ptr<Surface> NewSurface();
 void ResizeSurface(Surface& surface, int cx, int cy);
-void PaintSurface(Window& w, QWidget& widget);  // draws the image onto the widget
+// Draws the image's pels of region onto the widget, at the same places.
+void PaintSurface(Window& w, QWidget& widget, const QRegion& region);
 void StartRefreshTimer();
 void StopRefreshTimer();
 // Counts the screen refreshes: the loop gives a window at most one WM_PAINT
