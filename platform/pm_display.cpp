@@ -1,10 +1,12 @@
 // The choice of the display, made before Qt starts: Qt ends the process when
 // it finds none, and on a Wayland desktop it would pick Wayland, where the
-// program could not place its windows.
+// program could not place its windows. And the desktop entry the windows
+// belong to.
 
 #include <QtCore/QDir>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QStringList>
+#include <QtGui/QGuiApplication>
 #include <cstdlib>
 
 #include "platform/pmwin.h"
@@ -39,3 +41,5 @@ PCSZ PmChooseDisplay() {
   setenv("QT_QPA_PLATFORM", "wayland", 1);
   return nullptr;
 }
+
+void PmSetDesktopEntry(PCSZ id) { QGuiApplication::setDesktopFileName(QString::fromUtf8(id ? id : "")); }

@@ -14,6 +14,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <algorithm>
 
 #include "platform/pm_internal.h"
 
@@ -57,7 +59,26 @@ bool IsArrow(const QKeyEvent* e) {
          e->key() == Qt::Key_Right;
 }
 
+// The keys a frame reports to its client as WM_CHAR, as their VK_ codes; 0
+// for the others.
+USHORT VirtualKey(int key) {
+  switch (key) {
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PAGEUP;
+    case Qt::Key_PageDown: return VK_PAGEDOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    default: return 0;
+  }
+}
+
 bool Unmodified(const QKeyEvent* e) { return !(e->modifiers() & ~Qt::KeypadModifier); }
+
+// The line steps of one wheel notch: the desktop's setting, at least one.
+int WheelLines() { return std::max(1, QApplication::wheelScrollLines()); }
 
 // The scroll bar of the frame that holds the client hwnd, or null.
 Window* FrameScrollBar(HWND client, USHORT id) {
@@ -131,6 +152,17 @@ class FrameWidget : public QWidget {
       e->accept();
       return;
     }
+    if (MenuBarKey(*this, e->key(), e->modifiers())) {
+      e->accept();
+      return;
+    }
+    if (USHORT vkey = VirtualKey(e->key())) {
+      USHORT flags = KC_VIRTUALKEY | (mods & Qt::ShiftModifier ? KC_SHIFT : 0) |
+                     (mods & Qt::ControlModifier ? KC_CTRL : 0);
+      WinPostMsg(WinWindowFromID(hwnd_, FID_CLIENT), WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(0, vkey));
+      e->accept();
+      return;
+    }
     QWidget::keyPressEvent(e);
   }
 
@@ -188,10 +220,10 @@ class ClientWidget : public QWidget {
     if (Window* w = Find(hwnd_)) SyncSize(*w);
   }
 
-  // A notch of the wheel over a frame's client is a click on the vertical
-  // bar's arrow (Shift+wheel: the horizontal bar's), reported to the client
-  // itself as the bar would. A window that is not a frame's client leaves
-  // the wheel to its parent.
+  // A notch of the wheel over a frame's client is as many clicks on the
+  // vertical bar's arrow (Shift+wheel: the horizontal bar's) as the desktop
+  // scrolls lines a notch, reported to the client itself as the bar would.
+  // A window that is not a frame's client leaves the wheel to its parent.
   void wheelEvent(QWheelEvent* e) override {
     QPoint delta = e->angleDelta();
     bool horizontal = (e->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
@@ -207,10 +239,12 @@ class ClientWidget : public QWidget {
     USHORT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
     USHORT id = bar->id;
     for (; wheel_ >= NOTCH || wheel_ <= -NOTCH; wheel_ -= wheel_ > 0 ? NOTCH : -NOTCH) {
-      Window* b = FrameScrollBar(hwnd_, id);
-      if (!b) return;
       USHORT code = wheel_ > 0 ? SB_LINEUP : SB_LINEDOWN;  // SB_LINELEFT, SB_LINERIGHT across
-      WinSendMsg(hwnd_, msg, MPFROMSHORT(id), MPFROM2SHORT(USHORT(b->sbPos), code));
+      for (int line = 0; line < WheelLines(); ++line) {
+        Window* b = FrameScrollBar(hwnd_, id);
+        if (!b) return;
+        WinSendMsg(hwnd_, msg, MPFROMSHORT(id), MPFROM2SHORT(USHORT(b->sbPos), code));
+      }
     }
   }
 
@@ -436,11 +470,15 @@ class ScrollBarWidget : public BandedScrollBar {
     }
   }
 
-  // A wheel notch is a line step, as a click on an arrow.
+  // A wheel notch is a click on an arrow; on a frame's bar, as over its
+  // client, as many clicks as the desktop scrolls lines a notch.
   void wheelEvent(QWheelEvent* e) override {
     int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
     Window* w = Find(hwnd_);
-    if (w && delta) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
+    Window* parent = w ? Find(w->parent) : nullptr;
+    int lines = parent && parent->kind == Kind::Frame ? WheelLines() : 1;
+    for (int line = 0; delta && line < lines; ++line)
+      if ((w = Find(hwnd_))) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
     e->accept();
   }
 

@@ -191,6 +191,11 @@ HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
 // style asks, unless it is disabled. False if nothing was posted.
 bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
 MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2);
+// A key pressed in the frame while the keyboard has left the highlight on an
+// action-bar item without a submenu (Right from the last submenu): Enter
+// chooses the item, Left, Right and Esc move on or leave the bar. True when
+// the key was the bar's.
+bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
 MRESULT ControlProc(Window& control, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2);
 // A control's text, and the menu text of the resources as Qt writes it.

@@ -100,6 +100,29 @@ MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
+  auto* bar = frame.findChild<QMenuBar*>();
+  QAction* item = bar ? bar->activeAction() : nullptr;
+  // The mouse highlights items too; over the bar the highlight is the mouse's.
+  if (!item || item->menu() || bar->underMouse() || (modifiers & ~Qt::KeypadModifier)) return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    bar->setActiveAction(nullptr);
+    item->trigger();  // a disabled item posts nothing (PostMenuCommand)
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    bar->setActiveAction(nullptr);
+    return true;
+  }
+  if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+  // The neighbour, round the ends, opened as a click on it would open it.
+  const QList<QAction*> items = bar->actions();
+  const qsizetype count = items.size();
+  const qsizetype step = key == Qt::Key_Right ? 1 : count - 1;
+  bar->setActiveAction(items[(items.indexOf(item) + step) % count]);
+  return true;
+}
+
 BOOL PressAccelerator(Window& frame, USHORT flags, char key) {
   if (!frame.accelerators || key < 'A' || key > 'Z') return FALSE;
   const ACCELTABLEDEF& table = *frame.accelerators;

@@ -35,6 +35,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/classic_style.h"
 #include "platform/pm_internal.h"
 #include "platform/pm_testing.h"
 
@@ -261,6 +262,7 @@ HAB WinInitialize(USHORT) {
   // too; the window system's exposures of the frame would then go to them,
   // past the frame that hands them to the layer.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  ApplyChosenLook();
   windowThread = std::this_thread::get_id();
   waker.store(new Waker);
   pollTimer = new QTimer;

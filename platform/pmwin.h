@@ -268,6 +268,12 @@ constexpr USHORT WM_INITMENU = 0x0031;
 // The frame passes those of its scroll bars on to the client.
 constexpr USHORT WM_HSCROLL = 0x0032;
 constexpr USHORT WM_VSCROLL = 0x0033;
+// A key pressed in a frame that neither its accelerators nor its menu bar
+// take, posted to the frame's client: mp1 the KC_ flags in the low word; mp2
+// the character in the low word and, with KC_VIRTUALKEY, the VK_ code of the
+// key in the high word. Only the keys that move around (the VK_ codes below)
+// are reported.
+constexpr USHORT WM_CHAR = 0x007A;
 // The first message of a dialog: mp1 the window meant to get the focus, mp2
 // the creation parameter of WinDlgBox or WinLoadDlg. TRUE: the procedure
 // placed the focus itself.
@@ -299,6 +305,19 @@ constexpr USHORT SB_PAGERIGHT = 4;
 constexpr USHORT SB_SLIDERTRACK = 5;
 constexpr USHORT SB_SLIDERPOSITION = 6;
 constexpr USHORT SB_ENDSCROLL = 7;
+
+// WM_CHAR flags (low word of mp1) and virtual keys (high word of mp2).
+constexpr USHORT KC_VIRTUALKEY = 0x0002;
+constexpr USHORT KC_SHIFT = 0x0008;
+constexpr USHORT KC_CTRL = 0x0010;
+constexpr USHORT VK_PAGEUP = 0x0011;
+constexpr USHORT VK_PAGEDOWN = 0x0012;
+constexpr USHORT VK_END = 0x0013;
+constexpr USHORT VK_HOME = 0x0014;
+constexpr USHORT VK_LEFT = 0x0015;
+constexpr USHORT VK_UP = 0x0016;
+constexpr USHORT VK_RIGHT = 0x0017;
+constexpr USHORT VK_DOWN = 0x0018;
 
 // Button notification (WM_CONTROL): a click on a check box or radio button,
 // after an automatic one has changed its own mark.
@@ -378,6 +397,18 @@ constexpr LONG SPTR_WAIT = 3;
 // null when there is a display to open, else why there is none, such as
 // "DISPLAY is not set".
 PCSZ PmChooseDisplay();
+
+// Names the desktop entry that starts the program (its id without
+// ".desktop"), before WinInitialize: a desktop, Wayland's above all, ties
+// the program's windows to that entry's name and icon.
+void PmSetDesktopEntry(PCSZ id);
+
+// Asks for the classic look: every window WinInitialize's window services
+// make is then drawn as on the 16-colour desktop, in the sixteen colours of
+// the colour table (pmgpi.h) with unsmoothed text. It changes how windows
+// look, never what they do or what a window procedure draws. Called before
+// WinInitialize; without it the windows take the desktop's own look.
+void PmUseClassicLook();
 
 // Starts the window services for the calling thread, which becomes the window
 // thread; options are ignored. Answers the anchor block (0 if already started).

@@ -10,21 +10,23 @@ set -euo pipefail
 build_packages=(
   # the compiler and the build
   cmake ninja-build g++ pkgconf
-  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins
+  # the window layer: Qt 6 Widgets, with its offscreen and X11 platform plugins;
+  # DejaVu Sans, the text of both looks (unsmoothed in the classic one)
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
-  # the tools' gzip input (zlib) and picture output (libpng); the icons (PNG)
-  # and the manual pages, made at build time
-  zlib1g-dev libpng-dev help2man
+  # the tools' gzip input (zlib), picture output (libpng) and animations
+  # (giflib); the icons (PNG) and the manual pages, made at build time
+  zlib1g-dev libpng-dev libgif-dev help2man
 )
 test_packages=(
-  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output
-  googletest libgtest-dev libgmock-dev libbenchmark-dev golly
+  # tests and benchmarks; golly's bgolly replays quilby-run's RLE output;
+  # python3's csv and json read its series
+  googletest libgtest-dev libgmock-dev libbenchmark-dev golly python3
   # the libFuzzer targets and their sanitizers; the format check
   clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
-  # the installation's checks and the Debian package
-  desktop-file-utils appstream man-db file dpkg-dev
+  # the installation's checks and the Debian package, with Debian's own checker
+  desktop-file-utils appstream man-db file dpkg-dev lintian
 )
 
 check=false

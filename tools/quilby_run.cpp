@@ -1,7 +1,9 @@
 // quilby-run: places one figure or pattern the way "Init" with OK does (load,
 // origin, rotation, mirrors, placement), runs the engine for N generations
 // without drawing, and tells what the world holds: the last line, a series of
-// lines, the cells, a file of the last generation.
+// lines (as text, CSV or JSON), the cells, a file of the last generation or
+// an animated GIF of the run. A pattern that says which generation it is
+// ("#CXRLE Gen=", as the RLE output writes it) goes on counting from there.
 //
 // Exit status: 0 done; 1 bad option, an input that cannot be read or is
 // refused, an output that cannot be written; 3 a generation needed more cells
@@ -27,6 +29,7 @@
 #include "figures/choice.h"
 #include "quilby_version.h"
 #include "tools/import/tool_io.h"
+#include "tools/run_gif.h"
 #include "tools/run_input.h"
 #include "tools/run_output.h"
 
@@ -41,7 +44,10 @@ const char* const USAGE =
     "\"generation G cells C\" as the last line.\n"
     "INPUT is a QUILBY figure, or a pattern in RLE, plaintext, Life 1.05 or 1.06\n"
     "(placed as quilby-import places it), gzip-compressed or not; - reads\n"
-    "standard input. It is read once, so pipes and FIFOs work.\n"
+    "standard input. It is read once, so pipes and FIFOs work. A pattern may be\n"
+    "as large as the world (510 x 446 cells, 4000 live); an RLE pattern with\n"
+    "\"#CXRLE Pos=X,Y Gen=G\" (as -o FILE.rle writes it) is placed where it says\n"
+    "and the run goes on from generation G.\n"
     "  -g, --generations N    generations to run (default 0)\n"
     "  --rotate Q             quarter turns counter-clockwise, 0 to 3\n"
     "  --horiz, --vert        mirror columns, mirror rows\n"
@@ -49,21 +55,35 @@ const char* const USAGE =
     "                         each field is read up to its third character, an empty\n"
     "                         field keeps the figure's default, 0 is the middle\n"
     "  -o, --output FILE      write the last generation to FILE: .rle (rule\n"
-    "                         B3/S23:P510,446, with its position in #CXRLE Pos=),\n"
-    "                         .cells, .lif (a figure that goes back where it was) or\n"
-    "                         .png (the whole world, row 446 at the top)\n"
-    "  --scale N              .png: each cell an N x N square, 1 to 8 (default 2)\n"
-    "  --colours FORE,BACK    .png: two of the program's colours (default\n"
+    "                         B3/S23:P510,446, with its position and generation in\n"
+    "                         #CXRLE Pos= Gen=), .cells, .lif (a figure that goes\n"
+    "                         back where it was), .png (the whole world, row 446 at\n"
+    "                         the top), or .gif: an animation of generation 0, every\n"
+    "                         N-th with --every N, and the last (at most 1000 frames)\n"
+    "  --scale N              .png, .gif: each cell an N x N square, 1 to 8\n"
+    "                         (default 2)\n"
+    "  --colours FORE,BACK    .png, .gif: two of the program's colours (default\n"
     "                         white,black); FORE one of black, yellow, cyan, red,\n"
     "                         white, grey; BACK one of black, yellow, blue, magenta,\n"
     "                         white, grey\n"
-    "  --every N              print \"generation G cells C\" every N generations too\n"
+    "  --frame-delay MS       .gif: milliseconds between frames, 0 to 655350, kept\n"
+    "                         in hundredths of a second (default 100; browsers show\n"
+    "                         a delay under 20 as 100)\n"
+    "  --every N              print the line every N generations too\n"
     "  --cells                print the live cells of the last generation, one \"x y\"\n"
     "                         a line, sorted by x, then y\n"
+    "  --format text|csv|json\n"
+    "                         print the lines as text (the default), as CSV under\n"
+    "                         the header \"generation,cells\", or as JSON, one\n"
+    "                         {\"generation\": G, \"cells\": C} a line; with --cells the\n"
+    "                         last object holds \"live\": [[x, y], ...]\n"
+    "  -q, --quiet            print nothing on standard output; errors still go to\n"
+    "                         standard error and the exit status is the same\n"
     "  --progress, --no-progress\n"
     "                         show a progress line on standard error during a run\n"
     "                         longer than half a second, or never (the default is\n"
-    "                         to show it when standard error is a terminal)\n"
+    "                         to show it when standard error is a terminal, and\n"
+    "                         not with --quiet)\n"
     "  --time                 print \"generations G seconds S per-second R\" to\n"
     "                         standard error\n"
     "  -h, --help             show this text\n"
@@ -75,6 +95,8 @@ const char* const USAGE =
     "output; 3 too many cells (the last generation that fitted is shown).\n";
 
 enum class Progress { Auto, On, Off };
+
+enum class LineFormat { Text, Csv, Json };
 
 struct Options {
   std::uint32_t generations = 0;
@@ -90,6 +112,10 @@ struct Options {
   bool lookGiven = false;
   std::uint32_t every = 0;
   Progress progress = Progress::Auto;
+  LineFormat format = LineFormat::Text;
+  bool quiet = false;
+  std::uint32_t frameDelay = DEFAULT_FRAME_DELAY_MS;
+  bool frameDelayGiven = false;
 };
 
 int Fail(const std::string& message) {
@@ -129,7 +155,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
     COLOURS,
     EVERY,
     PROGRESS,
-    NO_PROGRESS
+    NO_PROGRESS,
+    FORMAT,
+    FRAME_DELAY
   };
   static const option longOptions[] = {{"generations", required_argument, nullptr, 'g'},
                                        {"rotate", required_argument, nullptr, ROTATE},
@@ -140,6 +168,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
                                        {"scale", required_argument, nullptr, SCALE},
                                        {"colours", required_argument, nullptr, COLOURS},
                                        {"every", required_argument, nullptr, EVERY},
+                                       {"format", required_argument, nullptr, FORMAT},
+                                       {"quiet", no_argument, nullptr, 'q'},
+                                       {"frame-delay", required_argument, nullptr, FRAME_DELAY},
                                        {"cells", no_argument, nullptr, CELLS},
                                        {"progress", no_argument, nullptr, PROGRESS},
                                        {"no-progress", no_argument, nullptr, NO_PROGRESS},
@@ -149,7 +180,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
                                        {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (;;) {
-    int option = getopt_long(argc, argv, ":g:o:h", longOptions, nullptr);
+    int option = getopt_long(argc, argv, ":g:o:qh", longOptions, nullptr);
     if (option == -1) break;
     switch (option) {
       case 'g':
@@ -179,7 +210,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
       case 'o':
         options.output = optarg;
         if (!OutputFormatOf(options.output, options.outputFormat)) {
-          return BadOption("the output's name must end in .rle, .cells, .lif or .png, not '" +
+          return BadOption("the output's name must end in .rle, .cells, .lif, .png or .gif, not '" +
                            ShownName(options.output) + "'");
         }
         break;
@@ -207,6 +238,22 @@ int ParseOptions(int argc, char** argv, Options& options) {
                            "'");
         }
         break;
+      case FORMAT: {
+        const std::string_view name(optarg);
+        if (name == "text") options.format = LineFormat::Text;
+        else if (name == "csv") options.format = LineFormat::Csv;
+        else if (name == "json") options.format = LineFormat::Json;
+        else return BadOption("format must be text, csv or json, not '" + ShownName(optarg) + "'");
+        break;
+      }
+      case 'q': options.quiet = true; break;
+      case FRAME_DELAY:
+        if (!ParseCount(optarg, options.frameDelay) || options.frameDelay > MAX_FRAME_DELAY_MS) {
+          return BadOption(std::string("frame delay must be a whole number of milliseconds from 0 to ") +
+                           std::to_string(MAX_FRAME_DELAY_MS) + ", not '" + optarg + "'");
+        }
+        options.frameDelayGiven = true;
+        break;
       case CELLS: options.cells = true; break;
       case PROGRESS: options.progress = Progress::On; break;
       case NO_PROGRESS: options.progress = Progress::Off; break;
@@ -217,8 +264,32 @@ int ParseOptions(int argc, char** argv, Options& options) {
       default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
     }
   }
-  if (options.lookGiven && (options.output.empty() || options.outputFormat != OutputFormat::Png)) {
-    return BadOption("--scale and --colours are for a .png output (-o FILE.png)");
+  const bool picture = !options.output.empty() && (options.outputFormat == OutputFormat::Png ||
+                                                   options.outputFormat == OutputFormat::Gif);
+  if (options.lookGiven && !picture) {
+    return BadOption("--scale and --colours are for a .png or .gif output (-o FILE.png, -o FILE.gif)");
+  }
+  if (options.frameDelayGiven && (options.output.empty() || options.outputFormat != OutputFormat::Gif)) {
+    return BadOption("--frame-delay is for a .gif output (-o FILE.gif)");
+  }
+  if (options.cells && options.quiet)
+    return BadOption("--cells prints the cells, --quiet nothing: choose one");
+  if (options.cells && options.format == LineFormat::Csv) {
+    return BadOption("--cells prints as text or json; CSV holds the lines only");
+  }
+  if (picture && options.outputFormat == OutputFormat::Gif) {
+    // Generation 0, every N-th, and the last when it is not one of them.
+    const std::uint64_t target = options.generations, every = options.every;
+    const std::uint64_t frames = target == 0  ? 1
+                                 : every == 0 ? 2
+                                              : 1 + target / every + (target % every != 0 ? 1 : 0);
+    if (frames > MAX_GIF_FRAMES) {
+      const std::uint64_t enough = (target + MAX_GIF_FRAMES - 2) / (MAX_GIF_FRAMES - 1);
+      return BadOption("a GIF of " + std::to_string(target) + " generations" +
+                       (every != 0 ? " every " + std::to_string(every) : std::string()) + " would hold " +
+                       std::to_string(frames) + " frames; it holds at most " +
+                       std::to_string(MAX_GIF_FRAMES) + " (--every " + std::to_string(enough) + " or more)");
+    }
   }
   if (optind == argc) return BadOption("no input given (a file, or - for standard input)");
   if (argc - optind > 1) {
@@ -254,9 +325,16 @@ void SaveCurrentList(std::vector<CellSlot>& cells) {
   cells.assign(first, first + CurrentCount());
 }
 
-void PrintCells(std::vector<CellSlot> cells) {
+// ---------------------------------------------------------------- Lines
+
+void SortCells(std::vector<CellSlot>& cells) {
   std::sort(cells.begin(), cells.end(),
             [](CellSlot a, CellSlot b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+}
+
+// The text cells: one "x y" a line, before the last line.
+void PrintCells(std::vector<CellSlot> cells) {
+  SortCells(cells);
   std::string out;
   out.reserve(cells.size() * 8);
   for (CellSlot cell : cells) {
@@ -268,8 +346,33 @@ void PrintCells(std::vector<CellSlot> cells) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-void PrintLine(std::uint32_t generation, std::uint32_t cells) {
-  std::printf("generation %u cells %u\n", static_cast<unsigned>(generation), static_cast<unsigned>(cells));
+// The line for one generation in format; in JSON with live the cells too.
+void PrintLine(LineFormat format, std::uint64_t generation, std::uint32_t cells,
+               std::vector<CellSlot>* live = nullptr) {
+  const auto g = static_cast<unsigned long long>(generation);
+  const auto c = static_cast<unsigned>(cells);
+  switch (format) {
+    case LineFormat::Text: std::printf("generation %llu cells %u\n", g, c); return;
+    case LineFormat::Csv: std::printf("%llu,%u\n", g, c); return;
+    case LineFormat::Json: break;
+  }
+  if (live == nullptr) {
+    std::printf("{\"generation\": %llu, \"cells\": %u}\n", g, c);
+    return;
+  }
+  SortCells(*live);
+  std::string out =
+      "{\"generation\": " + std::to_string(g) + ", \"cells\": " + std::to_string(c) + ", \"live\": [";
+  out.reserve(out.size() + live->size() * 12);
+  for (std::size_t i = 0; i < live->size(); ++i) {
+    out += i == 0 ? "[" : ", [";
+    out += std::to_string((*live)[i].x);
+    out += ", ";
+    out += std::to_string((*live)[i].y);
+    out += ']';
+  }
+  out += "]}\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 // ---------------------------------------------------------------- Progress
@@ -286,6 +389,7 @@ double SecondsSince(Clock::time_point start) {
 // so that watching costs the run nothing.
 struct ProgressLine {
   bool enabled = false;
+  std::uint64_t base = 0;  // the input's own generation, added to what is shown
   bool shown = false;
   Clock::time_point start;
   double lastDrawn = 0;
@@ -303,10 +407,10 @@ struct ProgressLine {
     const double left = rate > 0 ? (target - done) / rate : 0;
     const long seconds = static_cast<long>(left + 0.5);
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "\rgeneration %u of %u  cells %u  %.0f per second  %ld:%02ld:%02ld left\033[K",
-                  static_cast<unsigned>(done), static_cast<unsigned>(target), static_cast<unsigned>(cells),
-                  rate, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(
+        text, sizeof text, "\rgeneration %llu of %llu  cells %u  %.0f per second  %ld:%02ld:%02ld left\033[K",
+        static_cast<unsigned long long>(base + done), static_cast<unsigned long long>(base + target),
+        static_cast<unsigned>(cells), rate, seconds / 3600, seconds / 60 % 60, seconds % 60);
     std::fputs(text, stderr);
   }
 
@@ -321,12 +425,14 @@ struct ProgressLine {
 struct SeriesOutput {
   Clock::time_point lastFlush = Clock::now();
   ProgressLine* progress;
+  LineFormat format;
+  std::uint64_t base;  // the input's own generation
   bool printed = false;
-  std::uint32_t last = 0;  // the generation of the last line printed
+  std::uint32_t last = 0;  // the generation of the last line printed, counted from base
 
   void Print(std::uint32_t generation, std::uint32_t cells) {
     progress->Clear();
-    PrintLine(generation, cells);
+    PrintLine(format, base + generation, cells);
     printed = true;
     last = generation;
     if (SecondsSince(lastFlush) >= 0.1) {
@@ -368,9 +474,29 @@ int main(int argc, char** argv) {
 
   CatchStopSignals();
   ProgressLine progress;
-  progress.enabled =
-      options.progress == Progress::On || (options.progress == Progress::Auto && isatty(STDERR_FILENO));
-  SeriesOutput series{Clock::now(), &progress};
+  progress.enabled = options.progress == Progress::On ||
+                     (options.progress == Progress::Auto && !options.quiet && isatty(STDERR_FILENO));
+  progress.base = report.generation;
+  SeriesOutput series{Clock::now(), &progress, options.format, report.generation};
+  const bool print = !options.quiet;
+  if (print && options.format == LineFormat::Csv) std::puts("generation,cells");
+
+  // An animation gets a frame at generation 0, at every --every step and at
+  // the end.
+  const bool animate = options.outputFormat == OutputFormat::Gif && !options.output.empty();
+  GifMovie movie;
+  bool framed = true;
+  std::uint32_t lastFrame = 0;
+  std::vector<CellSlot> frameCells;
+  const auto addFrame = [&](std::uint32_t generation, const std::vector<CellSlot>& cells) {
+    framed = framed && AddGifFrame(movie, cells, why);
+    lastFrame = generation;
+  };
+  if (animate) {
+    framed = BeginGif(movie, options.look, options.frameDelay, why);
+    SaveCurrentList(frameCells);
+    addFrame(0, frameCells);
+  }
 
   // With --cells or -o the list before each step is kept (a copy of at most
   // 16 KB), so that an overflow can still show the last generation that fitted.
@@ -380,10 +506,10 @@ int main(int argc, char** argv) {
   std::uint32_t lastCount = CurrentCount();
   std::uint32_t done = 0;
   std::uint32_t nextSeries = options.every;
-  if (options.every != 0 && target > 0) series.Print(0, lastCount);
+  if (print && options.every != 0 && target > 0) series.Print(0, lastCount);
   auto start = Clock::now();
   progress.start = start;
-  while (done < target) {
+  while (done < target && framed) {
     // Steps up to the next generation at which something else is due.
     std::uint32_t until = target;
     if (options.every != 0 && nextSeries > done) until = std::min(until, nextSeries);
@@ -398,7 +524,11 @@ int main(int argc, char** argv) {
     }
     if (overflowed || stopSignal != 0) break;
     if (options.every != 0 && done == nextSeries) {
-      if (done < target) series.Print(done, CurrentCount());
+      if (print && done < target) series.Print(done, CurrentCount());
+      if (animate) {
+        SaveCurrentList(frameCells);
+        addFrame(done, frameCells);
+      }
       nextSeries = UINT32_MAX - done >= options.every ? done + options.every : 0;
     }
     if (progress.enabled && done >= progress.nextLook) progress.Look(done, target, CurrentCount());
@@ -410,15 +540,25 @@ int main(int argc, char** argv) {
     lastCount = CurrentCount();
     if (keep) SaveCurrentList(lastFitting);
   }
+  const std::uint64_t reached = report.generation + done;
   bool outputWritten = true;
-  if (!options.output.empty()) {
-    outputWritten = WriteWorldFile(options.output, options.outputFormat, lastFitting, {report.stem, done},
+  if (animate) {
+    if (framed && lastFrame != done) addFrame(done, lastFitting);
+    std::string bytes;
+    outputWritten = framed && FinishGif(movie, bytes, why) && WriteOutputFile(options.output, bytes, why);
+    if (!outputWritten) why = ShownName(options.output) + ": " + why;
+  } else if (!options.output.empty()) {
+    outputWritten = WriteWorldFile(options.output, options.outputFormat, lastFitting, {report.stem, reached},
                                    options.look, why);
     if (!outputWritten) why = ShownName(options.output) + ": " + why;
   }
-  if (options.cells) PrintCells(std::move(lastFitting));
-  // An overflow can end the run on a generation that the series has shown.
-  if (options.cells || !series.printed || series.last != done) PrintLine(done, lastCount);
+  if (print) {
+    if (options.cells && options.format == LineFormat::Text) PrintCells(lastFitting);
+    // An overflow can end the run on a generation that the series has shown.
+    if (options.cells || !series.printed || series.last != done) {
+      PrintLine(options.format, reached, lastCount, options.cells ? &lastFitting : nullptr);
+    }
+  }
   std::string stdoutWhy;
   const bool printed = CloseStandardOutput(stdoutWhy);
   if (options.time) {

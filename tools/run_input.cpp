@@ -1,9 +1,11 @@
 #include "tools/run_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/world.h"
 #include "figures/catalogue.h"
@@ -14,6 +16,7 @@
 #include "tools/import/gzip_text.h"
 #include "tools/import/read_pattern.h"
 #include "tools/import/tool_io.h"
+#include "tools/run_output.h"
 
 namespace {
 
@@ -78,6 +81,90 @@ bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice&
   return false;
 }
 
+// ---------------------------------------------------------------- World patterns
+
+// The limits of the runner's input: what the world holds.
+constexpr PatternLimits WORLD_LIMITS{MAX_CELLS, USABLE_COLUMNS, USABLE_ROWS, "the world", "the world is"};
+
+// A pattern goes the way of a figure (centred as quilby-import would, placed
+// as Init places it) when it keeps a figure's limits and says nothing of its
+// place; one that does either is placed by the world's rules below.
+bool FitsFigure(const Pattern& pattern) {
+  return !pattern.positioned && pattern.cells.size() <= static_cast<std::size_t>(MAX_FIGURE_CELLS) &&
+         pattern.maxX - pattern.minX < MAX_PATTERN_SIDE && pattern.maxY - pattern.minY < MAX_PATTERN_SIDE;
+}
+
+// One field of --offset over origin: an empty field keeps it, 0 means the
+// middle, anything else is the origin as the dialog would take it (16 bits).
+void ApplyOffsetField(std::string_view field, std::uint16_t middle, std::int64_t& origin) {
+  if (field.empty()) return;
+  std::uint16_t value = 0;
+  ParseOffsetText(field, value);
+  origin = value == 0 ? middle : value;
+}
+
+// A pattern larger than a figure, or placed by its own "#CXRLE Pos=", put
+// into the emptied world whole. Its cells are columns and rows of their box,
+// turned and mirrored inside the box's square as a figure is, and the origin
+// is the world x of column 0 and the world y of row 0: from the position (the
+// plane's top-left cell (-255, -223) is world (1, 446)), else the middle of
+// the world as for a figure, moved in as far as a pattern of nearly the
+// world's size needs. A cell that would fall outside the world refuses the
+// whole pattern: nothing of it is lost on the border.
+bool PlaceWorldPattern(const Pattern& pattern, const RunInput& input, const FigureChoice& choice,
+                       std::string& why) {
+  const std::int64_t width = pattern.maxX - pattern.minX + 1;
+  const std::int64_t height = pattern.maxY - pattern.minY + 1;
+  const std::int64_t extent = std::max(width, height);
+  std::int64_t originX = 0, originY = 0;
+  if (pattern.positioned) {
+    // Column 1 and row 1 are the box's corner, the plane's (minX, minY).
+    originX = pattern.minX - PLANE_SHIFT_X - 1;
+    originY = PLANE_SHIFT_Y - pattern.minY + 1;
+  } else {
+    originX = std::clamp<std::int64_t>(DEFAULT_ORIGIN_X - (width + 1) / 2, 0, USABLE_COLUMNS - width);
+    originY = std::clamp<std::int64_t>(DEFAULT_ORIGIN_Y + (height + 1) / 2, height + 1, USABLE_ROWS + 1);
+  }
+  if (input.hasOffset) {
+    const std::string_view typed(input.offsetText);
+    const std::size_t comma = typed.find(',');
+    ApplyOffsetField(typed.substr(0, comma).substr(0, OFFSET_FIELD_CHARS), DEFAULT_ORIGIN_X, originX);
+    ApplyOffsetField(typed.substr(comma + 1).substr(0, OFFSET_FIELD_CHARS), DEFAULT_ORIGIN_Y, originY);
+  }
+
+  std::vector<CellSlot> cells;
+  cells.reserve(pattern.cells.size());
+  std::int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+  for (const auto& [px, py] : pattern.cells) {
+    std::int64_t column = px - pattern.minX + 1, row = py - pattern.minY + 1;
+    for (int turn = 0; turn < choice.rotation % 4; ++turn) {
+      const std::int64_t turned = row;
+      row = extent + 1 - column;
+      column = turned;
+    }
+    if (choice.mirrorHoriz != 0) column = extent + 1 - column;
+    if (choice.mirrorVert != 0) row = extent + 1 - row;
+    const std::int64_t x = originX + column, y = originY - row;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+    cells.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+  }
+  if (minX < 1 || maxX > USABLE_COLUMNS || minY < 1 || maxY > USABLE_ROWS) {
+    // In the plane's coordinates, as the RLE writes them.
+    why = "the pattern would lie at x " + std::to_string(minX + PLANE_SHIFT_X) + ".." +
+          std::to_string(maxX + PLANE_SHIFT_X) + ", y " + std::to_string(PLANE_SHIFT_Y - maxY) + ".." +
+          std::to_string(PLANE_SHIFT_Y - minY) + "; the world is x -255..254, y -223..222 (510 × 446 cells)";
+    return false;
+  }
+  // Row by row from the top, as the loader reads a figure.
+  std::sort(cells.begin(), cells.end(),
+            [](CellSlot a, CellSlot b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
+  world.lowCount = static_cast<std::uint16_t>(cells.size());
+  std::copy(cells.begin(), cells.end(), &world.slots[1]);
+  RebuildGrid();
+  return true;
+}
+
 }  // namespace
 
 bool ApplyOffsetText(const std::string& text, FigureChoice& choice) {
@@ -114,13 +201,20 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
     return false;
   }
   Pattern pattern;
+  pattern.limits = WORLD_LIMITS;
   PatternFormat found = format;
   std::string figure;
   if (!ReadPattern(text, pattern, error, found)) {
     why = report.shown + PlaceText(error) + ": " + error.what;
     return false;
   }
+  report.generation = pattern.generation;
   if (pattern.cells.empty()) return true;  // the pattern is empty, and so is the world
+  if (!FitsFigure(pattern)) {
+    if (PlaceWorldPattern(pattern, input, choice, why)) return true;
+    why = report.shown + ": " + why;
+    return false;
+  }
   if (!MakeFigureText(pattern, report.stem, figure, error) || !PlaceFigureText(figure, input, choice, why)) {
     why = report.shown + ": " + (why.empty() ? error.what : why);
     return false;

@@ -7,7 +7,15 @@
 // figure is then placed as Init with OK places it: the header's offsets as the
 // dialog shows them, or what --offset types over them, then the rotation and
 // the mirrors.
+//
+// A pattern is held to the world's limits (510 × 446 cells, 4000 live), not a
+// figure's: one that is larger than a figure, or that gives its own place
+// ("#CXRLE Pos=X,Y", as quilby-run writes it), is placed whole where it says
+// (or in the middle), with the same rotation and mirrors, and refused when
+// any cell would fall outside the world. "Gen=G" on that line is the
+// generation the run goes on from. A figure file keeps a figure's limits.
 
+#include <cstdint>
 #include <string>
 
 #include "figures/choice.h"
@@ -20,9 +28,10 @@ struct RunInput {
 
 // What the caller tells the user about the input.
 struct InputReport {
-  std::string shown;    // the name for messages: "standard input", or the name made safe to print
-  std::string stem;     // the name without folders and extensions, for descriptions
-  std::string warning;  // empty, or a line for standard error (a file that holds no figure)
+  std::string shown;             // the name for messages: "standard input", or the name made safe to print
+  std::string stem;              // the name without folders and extensions, for descriptions
+  std::string warning;           // empty, or a line for standard error (a file that holds no figure)
+  std::uint64_t generation = 0;  // the generation the input says it is (RLE "Gen="), else 0
 };
 
 // Applies "X,Y" as typed into the dialog's offset fields to choice: each field

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The world cell (1, 446) is the bounded plane's top-left cell (-255, -223).
-constexpr std::int64_t PLANE_SHIFT_X = -256;
-constexpr std::int64_t PLANE_SHIFT_Y = 223;
-
 std::vector<PlaneCell> PlaneCells(const std::vector<CellSlot>& cells) {
   std::vector<PlaneCell> plane;
   plane.reserve(cells.size());
@@ -148,6 +144,7 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
   else if (endsWith(".cells")) format = OutputFormat::Plaintext;
   else if (endsWith(".lif")) format = OutputFormat::Figure;
   else if (endsWith(".png")) format = OutputFormat::Png;
+  else if (endsWith(".gif")) format = OutputFormat::Gif;
   else return false;
   return true;
 }
@@ -169,14 +166,22 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
   std::string bytes;
   bool made = true;
   switch (format) {
-    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE); break;
+    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); break;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
       break;
     case OutputFormat::Figure: made = FigureText(cells, source, bytes, why); break;
     case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
+    case OutputFormat::Gif:
+      why = "a GIF is made during the run";
+      made = false;
+      break;
   }
+  return made && WriteOutputFile(path, bytes, why);
+}
+
+bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
   bool exists = false;
-  return made && WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
+  return WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
 }

@@ -15,13 +15,19 @@
 
 #include "engine/world.h"
 
-enum class OutputFormat { Rle, Plaintext, Figure, Png };
+// World (x, y) is plane (x + PLANE_SHIFT_X, PLANE_SHIFT_Y - y): the world
+// cell (1, 446) is the bounded plane's top-left cell (-255, -223).
+constexpr std::int64_t PLANE_SHIFT_X = -256;
+constexpr std::int64_t PLANE_SHIFT_Y = 223;
+
+enum class OutputFormat { Rle, Plaintext, Figure, Png, Gif };
 
 // The rule that the RLE output names: Life on a bounded plane of 510 × 446.
 constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
 
 // The format that the extension of path names (".rle", ".cells", ".lif",
-// ".png", in any case); false for any other name.
+// ".png", ".gif", in any case); false for any other name. A GIF is made as
+// the run goes (run_gif.h) and written with WriteOutputFile.
 bool OutputFormatOf(const std::string& path, OutputFormat& format);
 
 // How a picture looks: each cell a scale × scale square, in 0xRRGGBB colours.
@@ -42,11 +48,17 @@ bool ParseColours(const std::string& text, PictureLook& look);
 // What the output says about where the cells came from.
 struct OutputSource {
   std::string stem;  // the input's name, for the description or the pattern name
-  std::uint32_t generation = 0;
+  std::uint64_t generation = 0;
 };
 
-// Writes cells (the live cells of one generation) to path in format. False
+// Writes cells (the live cells of one generation) to path in format (any but
+// Gif). The RLE output gives the generation in "Gen=", so that a run can go
+// on from it. False
 // with why when the file cannot be written, or when a figure would break a
 // figure's limits (with the actual size).
 bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why);
+
+// Writes bytes, made for the output path, in place of what path holds. False
+// with why when it cannot be written.
+bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why);

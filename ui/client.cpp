@@ -99,6 +99,52 @@ MRESULT PaintClient(HWND hwnd) {
   return 0;
 }
 
+// ---------------------------------------------------------------- Keys
+
+// The keys that move around the world are the scroll bars' own steps, told
+// to the client as the bars tell it: the arrows a line, Page Up and Page Down
+// a page, Home and End the world's left and right ends, Ctrl+Home and
+// Ctrl+End its top and bottom (the vertical bar's top is the world's top).
+enum class Slider { Current, Start, End };
+struct ScrollKey {
+  USHORT vkey;
+  bool ctrl;
+  USHORT msg;
+  USHORT code;
+  Slider slider;
+};
+constexpr ScrollKey SCROLL_KEYS[] = {
+    {VK_LEFT, false, WM_HSCROLL, SB_LINELEFT, Slider::Current},
+    {VK_RIGHT, false, WM_HSCROLL, SB_LINERIGHT, Slider::Current},
+    {VK_UP, false, WM_VSCROLL, SB_LINEUP, Slider::Current},
+    {VK_DOWN, false, WM_VSCROLL, SB_LINEDOWN, Slider::Current},
+    {VK_PAGEUP, false, WM_VSCROLL, SB_PAGEUP, Slider::Current},
+    {VK_PAGEDOWN, false, WM_VSCROLL, SB_PAGEDOWN, Slider::Current},
+    {VK_HOME, false, WM_HSCROLL, SB_SLIDERPOSITION, Slider::Start},
+    {VK_END, false, WM_HSCROLL, SB_SLIDERPOSITION, Slider::End},
+    {VK_HOME, true, WM_VSCROLL, SB_SLIDERPOSITION, Slider::Start},
+    {VK_END, true, WM_VSCROLL, SB_SLIDERPOSITION, Slider::End},
+};
+
+MRESULT KeyClient(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  const USHORT flags = SHORT1FROMMP(mp1);
+  const USHORT vkey = SHORT2FROMMP(mp2);
+  if (closed || !(flags & KC_VIRTUALKEY)) return 0;
+  const ViewState& v = viewState;
+  for (const ScrollKey& key : SCROLL_KEYS) {
+    if (key.vkey != vkey || key.ctrl != bool(flags & KC_CTRL)) continue;
+    const bool across = key.msg == WM_HSCROLL;
+    const SHORT current = across ? v.hPos : SHORT(v.vMax - v.vPos);
+    const SHORT slider = key.slider == Slider::Start ? 0
+                         : key.slider == Slider::End ? (across ? v.hMax : v.vMax)
+                                                     : current;
+    WinSendMsg(hwnd, key.msg, MPFROMSHORT(across ? FID_HORZSCROLL : FID_VERTSCROLL),
+               MPFROM2SHORT(USHORT(slider), key.code));
+    return 0;
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------- Private messages
 
 MRESULT ForwardStatus(MPARAM mp1, MPARAM mp2) {
@@ -202,6 +248,7 @@ MRESULT ClientWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_HSCROLL: ScrollHorizontal(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
     case WM_VSCROLL: ScrollVertical(SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)); return 0;
+    case WM_CHAR: return KeyClient(hwnd, mp1, mp2);
     case UM_STATUS: return ForwardStatus(mp1, mp2);
     case UM_OVERFLOW: return ReportOverflow(hwnd);
     case WM_CLOSE: return CloseClient(hwnd, mp1, mp2);

@@ -15,8 +15,8 @@
 namespace {
 
 const char* const USAGE =
-    "Usage: quilby [FOLDER]\n"
-    "  or:  quilby --user-figures\n"
+    "Usage: quilby [--classic] [FOLDER]\n"
+    "  or:  quilby [--classic] --user-figures\n"
     "Conway's Game of Life on a bounded world of 510 x 446 cells. The figures\n"
     "offered by Init and Add are the *.lif files of FOLDER, by default the\n"
     "folder quilby is started in.\n"
@@ -26,8 +26,16 @@ const char* const USAGE =
     "                  ~/.local/share/quilby/figures); the first time, it is\n"
     "                  created with a copy of the installed gallery, and after\n"
     "                  that nothing in it is ever overwritten\n"
+    "  --classic       draw the windows in the classic look: dialogs, menus,\n"
+    "                  message boxes and scroll bars as on the 16-colour desktop\n"
+    "                  the program was written for, in its sixteen colours, with\n"
+    "                  unsmoothed text; without it, the desktop's own look\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
+    "\n"
+    "The world holds at most 4000 live cells (an overflow empties it), TIME shows\n"
+    "the last five digits, and Ctrl+C does nothing: see CLASSIC BEHAVIOUR in\n"
+    "quilby(6).\n"
     "\n"
     "quilby needs an X11 or Wayland display. Where a Wayland desktop also offers\n"
     "X11 (XWayland), X11 is used, since quilby places its own windows.\n"
@@ -50,6 +58,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
   static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        {"user-figures", no_argument, nullptr, 'u'},
+                                       {"classic", no_argument, nullptr, 'c'},
                                        {nullptr, 0, nullptr, 0}};
   bool userFigures = false;
   opterr = 0;
@@ -64,6 +73,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
         status = 0;
         return false;
       case 'u': userFigures = true; break;
+      case 'c': PmUseClassicLook(); break;
       default: status = Usage(std::string("unknown option ") + argv[optind - 1]); return false;
     }
   }
@@ -80,6 +90,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
     status = Fail(std::string("cannot open a display (") + problem + ")");
     return false;
   }
+  PmSetDesktopEntry(QUILBY_APP_ID);
   std::string folder = operands.empty() ? std::string() : operands[0];
   std::string warning, error;
   if (userFigures && !OpenUserFigures(folder, warning, error)) {

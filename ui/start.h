@@ -5,6 +5,7 @@
 //
 //   quilby [FOLDER]          start in FOLDER, else where it was started
 //   quilby --user-figures    start in the user's own figure folder
+//   quilby --classic ...     the same, in the classic look
 //   quilby --help, --version
 
 // Reads the command line, answers --help and --version, makes sure there is a

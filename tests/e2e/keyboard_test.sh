@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keyboard on a real desktop, with real keys under openbox:
 # - F10, and Alt pressed and released alone, open the menu bar: the next
-#   key, I, is the Init item's mnemonic and opens Select Figure.
+#   key, I, is the Init item's mnemonic and opens Select Figure; Right,
+#   Right to About, which has no submenu, and Enter opens the About box.
 # - In a freshly opened figure list, the first Down, Up or Space selects the
 #   first figure (also in a list of one); a letter still picks the figure it
 #   begins.
@@ -82,6 +83,15 @@ for keys in F10 alt; do
   e2e_wait_gone "$dialog"
   e2e_until 5 "the frame is active again" frame_active
 done
+
+# Right, Right from the first submenu leaves the highlight on About, which
+# has no submenu: Enter opens the About box, and Enter closes it.
+e2e_key F10 Right Right Return
+dialog=$(e2e_dialog "$frame")
+e2e_log "F10, Right, Right, Enter opened the About box"
+e2e_key Return
+e2e_wait_gone "$dialog"
+e2e_until 5 "the frame is active again" frame_active
 
 # --------------------------------------------------------------- The list
 expect_placed 30x30 1-down.png Down

@@ -6,7 +6,11 @@
 #                                         its control fields
 # Both run the staged programs without a display: --version and --help answer,
 # quilby itself says it has no display and exits 1, and --user-figures seeds a
-# fresh figure folder once and never writes into it again.
+# fresh figure folder once and never writes into it again. The layout is
+# Debian's: the game in games/, the tools in bin/, their manual pages in
+# sections 6 and 1; a machine-readable copyright, the changes as changelog.gz
+# and the package's own changelog.Debian.gz; no placeholder address. The
+# package passes lintian without an error or a warning.
 set -euo pipefail
 mode=$1 build=$(realpath "$2") source=$(realpath "$3")
 source "$source/tests/e2e/harness.sh"
@@ -18,12 +22,13 @@ fail() { e2e_fail "$*"; }
 
 # Every file an installation holds, below the prefix.
 expected_files() {
-  printf '%s\n' bin/quilby bin/quilby-import bin/quilby-run \
+  printf '%s\n' games/quilby bin/quilby-import bin/quilby-run \
     "share/applications/$app_id.desktop" \
-    share/doc/quilby/CHANGELOG.md share/doc/quilby/LICENSE share/doc/quilby/copyright \
+    share/doc/quilby/changelog.gz share/doc/quilby/changelog.Debian.gz share/doc/quilby/copyright \
     share/icons/hicolor/scalable/apps/quilby.svg \
+    share/lintian/overrides/quilby \
     "share/metainfo/$app_id.metainfo.xml" \
-    share/man/man6/quilby.6.gz share/man/man6/quilby-run.6.gz share/man/man6/quilby-import.6.gz
+    share/man/man6/quilby.6.gz share/man/man1/quilby-run.1.gz share/man/man1/quilby-import.1.gz
   for size in 16 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/quilby.png"; done
   for figure in "$source"/gallery/*.lif; do echo "share/quilby/gallery/$(basename "$figure")"; done
 }
@@ -38,46 +43,75 @@ check_file_list() {
   e2e_log "$(wc -l <"$1") files, as expected"
 }
 
+# Where each program is, below the prefix.
+path_of() { case $1 in quilby) echo games/quilby ;; *) echo "bin/$1" ;; esac; }
+
+# The manual page of each program: the game's in section 6, the tools' in 1.
+page_of() { case $1 in quilby) echo share/man/man6/quilby.6.gz ;; *) echo "share/man/man1/$1.1.gz" ;; esac; }
+
 # The files themselves, installed below $1.
 check_files() {
-  local root=$1 page size png
+  local root=$1 page program section size png doc=$1/share/doc/quilby
   desktop-file-validate "$root/share/applications/$app_id.desktop" || fail "desktop-file-validate refuses the entry"
   grep -qx 'Exec=quilby --user-figures' "$root/share/applications/$app_id.desktop" || fail "the entry does not start quilby --user-figures"
   grep -qx 'Categories=Game;Simulation;' "$root/share/applications/$app_id.desktop" || fail "the entry is not in Game;Simulation;"
+  sed -n '/^\[Desktop Action classic\]/,$p' "$root/share/applications/$app_id.desktop" |
+    grep -qx 'Exec=quilby --classic --user-figures' || fail "the entry has no action Classic look"
   appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli refuses the metadata"
   grep -q "<release version=\"$version\"" "$root/share/metainfo/$app_id.metainfo.xml" || fail "the metadata has no release $version"
-  grep -q '<screenshot type="default">' "$root/share/metainfo/$app_id.metainfo.xml" || fail "the metadata has no screenshot"
-  for page in quilby quilby-run quilby-import; do
-    MANWIDTH=80 man -l "$root/share/man/man6/$page.6.gz" >"$E2E_TMP/$page.txt" 2>"$E2E_TMP/$page.err" || fail "man -l $page.6.gz fails"
-    [ ! -s "$E2E_TMP/$page.err" ] || fail "man -l $page.6.gz warns: $(cat "$E2E_TMP/$page.err")"
-    grep -q "^NAME" "$E2E_TMP/$page.txt" && grep -q -- "--version" "$E2E_TMP/$page.txt" ||
-      fail "the manual page of $page has no NAME or no options"
-    head -n 1 "$E2E_TMP/$page.txt" | grep -q "(6)" || fail "the manual page of $page is not in section 6"
+  for program in quilby quilby-run quilby-import; do
+    page=$root/$(page_of $program)
+    section=${page%.gz}
+    section=${section##*.}
+    MANWIDTH=80 man -l "$page" >"$E2E_TMP/$program.txt" 2>"$E2E_TMP/$program.err" || fail "man -l $page fails"
+    [ ! -s "$E2E_TMP/$program.err" ] || fail "man -l $page warns: $(cat "$E2E_TMP/$program.err")"
+    grep -q "^NAME" "$E2E_TMP/$program.txt" && grep -q -- "--version" "$E2E_TMP/$program.txt" ||
+      fail "the manual page of $program has no NAME or no options"
+    head -n 1 "$E2E_TMP/$program.txt" | grep -q "($section)" || fail "the manual page of $program is not in section $section"
   done
+  grep -q '^CLASSIC BEHAVIOUR' "$E2E_TMP/quilby.txt" && grep -q '4000 live cells' "$E2E_TMP/quilby.txt" ||
+    fail "quilby(6) does not explain the classic behaviour"
   for size in 16 24 32 48 64 128 256; do
     png="$root/share/icons/hicolor/${size}x$size/apps/quilby.png"
     file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$png: $(file -b "$png")"
   done
   grep -q '^<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"' \
     "$root/share/icons/hicolor/scalable/apps/quilby.svg" || fail "the SVG icon is not a 32 x 32 SVG"
-  grep -q '^MIT License' "$root/share/doc/quilby/LICENSE" && grep -q 'the QUILBY contributors' "$root/share/doc/quilby/LICENSE" ||
-    fail "the licence is not MIT naming the QUILBY contributors"
-  grep -q "^## $version " "$root/share/doc/quilby/CHANGELOG.md" || fail "CHANGELOG.md has no release $version"
+  # The copyright file in Debian's machine-readable format, with the licence's
+  # own text.
+  head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'Files: \*' "$doc/copyright" && grep -qx 'Copyright: [0-9]\{4\} the QUILBY contributors' "$doc/copyright" &&
+    grep -qx 'License: Expat' "$doc/copyright" ||
+    fail "the copyright file is not machine-readable: $(head -n 8 "$doc/copyright")"
+  diff <(sed -n '/^Permission/,$p' "$source/LICENSE" | grep -v '^$') \
+    <(sed -n 's/^ //; /^Permission/,$p' "$doc/copyright" | grep -vx '\.') >/dev/null ||
+    fail "the copyright file does not hold the licence's text"
+  zcat "$doc/changelog.gz" | cmp -s - "$source/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+  zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -qx "quilby ($version-1) unstable; urgency=medium" ||
+    fail "changelog.Debian.gz does not begin with $version-1: $(zcat "$doc/changelog.Debian.gz" | head -n 1)"
+  zcat "$doc/changelog.Debian.gz" | grep -qx " -- $maintainer  [A-Z][a-z][a-z], .* +0000" ||
+    fail "changelog.Debian.gz is not signed by $maintainer: $(zcat "$doc/changelog.Debian.gz" | tail -n 1)"
+  # No file names an address that is a placeholder, compressed or not.
+  ! (cd "$root" && find . -type f -exec zgrep -lE '@?example\.(org|com|net)' {} +) >"$E2E_TMP/placeholders" ||
+    fail "placeholder addresses in: $(cat "$E2E_TMP/placeholders")"
+  grep -q '<screenshot' "$root/share/metainfo/$app_id.metainfo.xml" && fail "the metadata names a screenshot that is not published"
   diff -r "$source/gallery" "$root/share/quilby/gallery" >/dev/null || fail "the installed gallery differs from gallery/"
+  e2e_log "the files: entry, metadata, manual pages in sections 6 and 1, icons, copyright, changelogs, gallery"
 }
 
 # Runs a staged program without any display.
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
 check_programs() {
-  local bin=$1/bin out status
+  local root=$1 out status
   for program in quilby quilby-run quilby-import; do
-    out=$(headless "$bin/$program" --version) || fail "$program --version fails"
+    out=$(headless "$root/$(path_of $program)" --version) || fail "$program --version fails"
     [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
-    headless "$bin/$program" --help | grep -qi "^usage: $program" || fail "$program --help shows no usage"
+    headless "$root/$(path_of $program)" --help | grep -qi "^usage: $program" || fail "$program --help shows no usage"
   done
+  headless "$root/games/quilby" --help | grep -q 'see CLASSIC BEHAVIOUR in' || fail "quilby --help does not point to CLASSIC BEHAVIOUR"
   status=0
-  headless "$bin/quilby" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+  headless "$root/games/quilby" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
   [ "$status" -eq 1 ] || fail "quilby without a display ended with status $status"
   [ "$(cat "$E2E_TMP/err")" = "quilby: cannot open a display (DISPLAY is not set)" ] ||
     fail "quilby without a display says: $(cat "$E2E_TMP/err")"
@@ -91,8 +125,8 @@ works_in() { [ "$(readlink "/proc/$1/cwd" 2>/dev/null)" = "$2" ]; }
 # quilby --user-figures, started offscreen, until it has settled in its start
 # folder (its working folder is the figure folder); then it is stopped.
 run_user_figures() {
-  local bin=$1 data=$2
-  XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$E2E_TMP/runtime "$bin/quilby" --user-figures \
+  local root=$1 data=$2
+  XDG_DATA_HOME=$data QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$E2E_TMP/runtime "$root/games/quilby" --user-figures \
     >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP=$!
   E2E_PIDS+=("$E2E_APP")
@@ -105,12 +139,12 @@ check_user_figures() {
   local root=$1 data=$E2E_TMP/data figures
   figures=$data/quilby/figures
   mkdir -p -m 0700 "$E2E_TMP/runtime"
-  run_user_figures "$root/bin" "$data"
+  run_user_figures "$root" "$data"
   diff -r "$root/share/quilby/gallery" "$figures" >/dev/null || fail "the user's folder is not a copy of the gallery"
   printf 'My glider\n0 0\nBEGIN\naaa\n' >"$figures/glider.lif"
   rm "$figures/acorn.lif"
   cp -p "$figures/glider.lif" "$E2E_TMP/glider.lif"
-  run_user_figures "$root/bin" "$data"
+  run_user_figures "$root" "$data"
   cmp -s "$figures/glider.lif" "$E2E_TMP/glider.lif" || fail "a second start overwrote the user's glider.lif"
   [ ! -e "$figures/acorn.lif" ] || fail "a second start put back the acorn.lif the user removed"
   [ "$(find "$data" -mindepth 1 | wc -l)" -eq "$(($(ls "$root/share/quilby/gallery" | wc -l) + 1))" ] ||
@@ -130,6 +164,26 @@ check_user_figures() {
   e2e_log "quilby-import --user-figures"
 }
 
+# The maintainer the build found (cmake/debian_maintainer.cmake), unless one
+# was given when it was configured.
+maintainer=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$maintainer" ] || fail "CPackConfig.cmake names no maintainer"
+
+# lintian: no error, no warning. Built as root or on a host without a domain,
+# the building user is no address lintian accepts; then, and only then, the
+# three tags about that contact are left out, and the log says so.
+check_lintian() {
+  local deb=$1 suppress=()
+  if grep -Eq '(^|[ <])root[ @]|@[^.>]*>$' <<<"$maintainer"; then
+    suppress=(--suppress-tags root-in-contact,bogus-mail-host,bogus-mail-host-in-debian-changelog)
+    e2e_log "lintian: the maintainer '$maintainer' is the building user's; set DEBFULLNAME and DEBEMAIL for a real one"
+  fi
+  lintian --fail-on error,warning "${suppress[@]}" "$deb" >"$E2E_TMP/lintian.log" 2>&1 ||
+    fail "lintian: $(grep -v 'root privileges' "$E2E_TMP/lintian.log")"
+  ! grep -E '^[EW]: ' "$E2E_TMP/lintian.log" || fail "lintian reports errors or warnings"
+  e2e_log "lintian: no error, no warning"
+}
+
 case $mode in
   staged)
     DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
@@ -142,21 +196,20 @@ case $mode in
   deb)
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1 ||
       fail "cpack fails: $(tail -n 20 "$E2E_TMP/cpack.log")"
-    deb=$E2E_TMP/package/quilby_${version}_$(dpkg --print-architecture).deb
+    deb=$E2E_TMP/package/quilby_${version}-1_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || fail "no $deb: $(ls "$E2E_TMP/package")"
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' >"$E2E_TMP/files"
     check_file_list "$E2E_TMP/files"
-    for field in Package:quilby "Version:$version" Section:games; do
+    for field in Package:quilby "Version:$version-1" Section:games "Maintainer:$maintainer"; do
       [ "$(dpkg-deb -f "$deb" "${field%%:*}")" = "${field#*:}" ] || fail "the package's ${field%%:*} is not ${field#*:}"
     done
-    for field in Maintainer Description; do
-      [ -n "$(dpkg-deb -f "$deb" $field)" ] || fail "the package has no $field"
-    done
+    [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no Description"
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
       grep -Eq "(^|, )${library//+/\\+} \(>= [0-9]" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     e2e_log "Depends: $depends"
+    check_lintian "$deb"
     dpkg-deb -x "$deb" "$stage"
     check_files "$stage/usr"
     check_programs "$stage/usr"

@@ -1,5 +1,6 @@
 // The frame on the desktop: where it is placed on the screen, the wheel over
-// its client, the keys that reach its menu bar, and how a message box looks.
+// its client, the keys it tells its client, the keys that reach its menu bar,
+// and how a message box looks.
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -65,10 +66,19 @@ TEST_F(WindowTest, FrameIsKeptWholeOnTheScreen) {
   }
 }
 
-// A notch of the wheel over the client is the vertical bar's line arrow, told
-// to the client; Shift+wheel is the horizontal bar's. Parts of a notch add up.
+// A notch of the wheel over the client is the desktop's lines a notch of the
+// vertical bar's line arrow, told to the client; Shift+wheel is the horizontal
+// bar's. Parts of a notch add up. Over the frame's own bars a notch is as many
+// lines.
 TEST_F(WindowTest, WheelOverTheClientScrollsAsTheBarsArrows) {
+  const int desktopLines = QApplication::wheelScrollLines();
+  QApplication::setWheelScrollLines(2);
   QWidget* widget = pm::Find(client)->widget;
+  auto turn = [](QWidget* over, QPoint delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(), delta, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &wheel);
+  };
   struct Case {
     QPoint delta;
     Qt::KeyboardModifiers modifiers;
@@ -81,22 +91,100 @@ TEST_F(WindowTest, WheelOverTheClientScrollsAsTheBarsArrows) {
                  Case{{-120, 0}, Qt::NoModifier, WM_HSCROLL, FID_HORZSCROLL, SB_LINERIGHT}}) {
     SCOPED_TRACE(testing::Message() << c.delta.x() << "," << c.delta.y() << " " << c.modifiers);
     messages.clear();
-    QWheelEvent wheel(QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)), QPoint(), c.delta, Qt::NoButton,
-                      c.modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
+    turn(widget, c.delta, c.modifiers);
     std::vector<Message> got = Only(c.msg);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].hwnd, client);
-    EXPECT_EQ(got[0].mp1 & 0xFFFF, c.bar);
-    EXPECT_EQ(got[0].mp2 >> 16, c.code);
+    ASSERT_EQ(got.size(), 2u);
+    for (const Message& m : got) {
+      EXPECT_EQ(m.hwnd, client);
+      EXPECT_EQ(m.mp1 & 0xFFFF, c.bar);
+      EXPECT_EQ(m.mp2 >> 16, c.code);
+    }
   }
   messages.clear();
-  for (int part = 0; part < 4; ++part) {
-    QWheelEvent wheel(QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 60),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
+  for (int part = 0; part < 4; ++part) turn(widget, QPoint(0, 60), Qt::NoModifier);
+  EXPECT_EQ(Only(WM_VSCROLL).size(), 4u) << "four half notches are two";
+  messages.clear();
+  turn(pm::Find(WinWindowFromID(frame, FID_VERTSCROLL))->widget, QPoint(0, -120), Qt::NoModifier);
+  EXPECT_EQ(Only(WM_VSCROLL).size(), 2u) << "over the frame's bar";
+  QApplication::setWheelScrollLines(desktopLines);
+}
+
+// The keys that move around reach the client as WM_CHAR with their virtual
+// key, Ctrl and Shift among the flags; other keys do not.
+TEST_F(WindowTest, MovingKeysReachTheClientAsVirtualKeys) {
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    USHORT flags, vkey;  // vkey 0: no WM_CHAR
+  };
+  for (Case c : {Case{Qt::Key_Left, Qt::NoModifier, KC_VIRTUALKEY, VK_LEFT},
+                 Case{Qt::Key_Right, Qt::NoModifier, KC_VIRTUALKEY, VK_RIGHT},
+                 Case{Qt::Key_Up, Qt::NoModifier, KC_VIRTUALKEY, VK_UP},
+                 Case{Qt::Key_Down, Qt::KeypadModifier, KC_VIRTUALKEY, VK_DOWN},
+                 Case{Qt::Key_PageUp, Qt::NoModifier, KC_VIRTUALKEY, VK_PAGEUP},
+                 Case{Qt::Key_PageDown, Qt::ShiftModifier, KC_VIRTUALKEY | KC_SHIFT, VK_PAGEDOWN},
+                 Case{Qt::Key_Home, Qt::ControlModifier, KC_VIRTUALKEY | KC_CTRL, VK_HOME},
+                 Case{Qt::Key_End, Qt::NoModifier, KC_VIRTUALKEY, VK_END},
+                 Case{Qt::Key_Return, Qt::NoModifier, 0, 0}, Case{Qt::Key_X, Qt::NoModifier, 0, 0}}) {
+    SCOPED_TRACE(c.key);
+    messages.clear();
+    QTest::keyClick(FrameWidget(), c.key, c.modifiers);
+    PmDispatchPending();
+    std::vector<Message> got = Only(WM_CHAR);
+    if (!c.vkey) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, client);
+    EXPECT_EQ(got[0].mp1 & 0xFFFF, c.flags);
+    EXPECT_EQ(got[0].mp2 >> 16, c.vkey);
   }
-  EXPECT_EQ(Only(WM_VSCROLL).size(), 2u) << "four half notches are two";
+}
+
+// Right from the last submenu leaves the highlight on About, an item without
+// a submenu: Enter chooses it; Left goes back into the submenu before it; Esc
+// leaves the bar, after which Enter is nobody's.
+TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
+  auto* bar = FrameWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QAction* about = bar->actions().last();
+  QMenu* option = bar->actions()[1]->menu();
+  ASSERT_NE(option, nullptr);
+  auto toAbout = [&] {
+    QTest::keyClick(FrameWidget(), Qt::Key_F10);
+    QTest::keyClick(bar->actions().first()->menu(), Qt::Key_Right);
+    ASSERT_TRUE(option->isVisible());
+    QTest::keyClick(option, Qt::Key_Right);
+    ASSERT_EQ(bar->activeAction(), about);
+    ASSERT_FALSE(option->isVisible());
+  };
+  auto commands = [&] {
+    PmDispatchPending();
+    std::vector<USHORT> ids;
+    for (const Message& m : Only(WM_COMMAND)) ids.push_back(USHORT(m.mp1 & 0xFFFF));
+    return ids;
+  };
+
+  toAbout();
+  messages.clear();
+  QTest::keyClick(FrameWidget(), Qt::Key_Return);
+  EXPECT_EQ(commands(), std::vector<USHORT>{IDM_ABOUT});
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_TRUE(Only(WM_CHAR).empty());
+
+  toAbout();
+  QTest::keyClick(FrameWidget(), Qt::Key_Left);
+  EXPECT_TRUE(option->isVisible()) << "Left opens Option again";
+  QTest::keyClick(option, Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+
+  toAbout();
+  QTest::keyClick(FrameWidget(), Qt::Key_Escape);
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  messages.clear();
+  QTest::keyClick(FrameWidget(), Qt::Key_Return);
+  EXPECT_TRUE(commands().empty());
 }
 
 // F10, and Alt pressed and released alone, open the menu bar at its first

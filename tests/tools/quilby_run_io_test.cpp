@@ -3,7 +3,6 @@
 // was written from, the series agrees with single runs, and a signal ends a
 // long run with its output written.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "tests/figures/scratch_dir.h"
 #include "tests/tools/gzipped.h"
+#include "tests/tools/read_picture.h"
 #include "tests/tools/run_tool.h"
 #include "tools/import/read_pattern.h"
 
@@ -79,8 +79,9 @@ TEST_F(QuilbyRunIo, RefusedInputsSayWhyAndRunNothing) {
   std::string figure = "Big\n0 0\nBEGIN\n";
   for (int i = 0; i < 11; ++i) figure += std::string(100, 'a') + "\n";
   WriteFile("big.lif", figure);
-  WriteFile("wide.rle", "x = 300, y = 1\no298bo!\n");
-  WriteFile("many.rle", "x = 250, y = 5\n250o$250o$250o$250o$250o!\n");
+  // A pattern may be as large as the world, but no larger.
+  WriteFile("wide.rle", "x = 600, y = 1\no598bo!\n");
+  WriteFile("many.rle", "x = 500, y = 9\n500o$500o$500o$500o$500o$500o$500o$500o$500o!\n");
   WriteFile("copperhead.rle", "#N Copperhead\nx = 8, y = 12, rule = B3/S23\nb2o2b2o$3b2o$3b2o$obo2bobo$o\n");
   WriteFile("glider.mc", "[M2] (golly 3.3)\n#R B3/S23\n$$..*$...*$.***$\n");
   WriteFile("glider.zip", std::string("PK\x03\x04\x14\0\0\0\0\0", 10));
@@ -97,8 +98,8 @@ TEST_F(QuilbyRunIo, RefusedInputsSayWhyAndRunNothing) {
       {"$RUN -g 3 missing.lif", "missing.lif: Cannot Read Figure File. (cannot read: No such file"},
       {"$RUN -g 3 big.lif",
        "big.lif: Too Many Cells in Figure. (1100 live cells; a figure holds at most 1000)"},
-      {"$RUN -g 3 wide.rle", "wide.rle:2:6: 300 × 1 cells; a figure is at most 255 × 255"},
-      {"$RUN -g 3 many.rle", "many.rle:2:24: 1250 live cells; a figure holds at most 1000"},
+      {"$RUN -g 3 wide.rle", "wide.rle:2:6: 600 × 1 cells; the world is 510 × 446"},
+      {"$RUN -g 3 many.rle", "many.rle:2:44: 4500 live cells; the world holds at most 4000"},
       {"$RUN -g 3 copperhead.rle", "copperhead.rle:3:29: the pattern ends without '!'"},
       {"$RUN -g 3 glider.mc", "glider.mc: this is a Macrocell (.mc) file"},
       {"$RUN -g 3 glider.zip", "glider.zip: this is a zip archive"},
@@ -141,13 +142,7 @@ Cells WorldCells(const Pattern& pattern) {
   return cells;
 }
 
-Cells Normalised(const Cells& cells) {
-  int minX = 1 << 30, minY = 1 << 30;
-  for (const auto& [x, y] : cells) minX = std::min(minX, x), minY = std::min(minY, y);
-  Cells moved;
-  for (const auto& [x, y] : cells) moved.emplace(x - minX, y - minY);
-  return moved;
-}
+using run_tool::Normalised;
 
 Cells Normalised(const Pattern& pattern) {
   Cells flipped;  // plaintext rows grow downward, world rows upward
@@ -230,25 +225,6 @@ TEST_F(QuilbyRunIo, AFigureOutputThatBreaksAFiguresLimitsIsRefused) {
     EXPECT_FALSE(std::filesystem::exists("out.lif"));
     EXPECT_TRUE(std::filesystem::exists("run.out"));
   }
-}
-
-// The picture's pels as 0xRRGGBB, row by row from the top.
-std::vector<std::uint32_t> ReadPicture(const std::string& file, unsigned& width, unsigned& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<std::uint32_t> pels;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    ADD_FAILURE() << image.message;
-    return pels;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  EXPECT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
-  width = image.width;
-  height = image.height;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    pels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  return pels;
 }
 
 TEST_F(QuilbyRunIo, ThePictureShowsTheWholeWorldCellForCell) {
@@ -353,31 +329,51 @@ TEST_F(QuilbyRunIo, ASignalEndsALongRunWithItsOutputWritten) {
 
 // ---------------------------------------------------------------- Golly
 
+// bgolly's lines "GENERATION: POPULATION" (thousands separated by commas) as
+// quilby-run's CSV rows "GENERATION,POPULATION".
+std::string GollySeries(const std::string& out) {
+  std::istringstream lines(out.substr(0, out.find("(->")));
+  std::string line, rows;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos || line.empty() || line[0] < '0' || line[0] > '9') continue;
+    for (char ch : line) {
+      if (ch != ',' && ch != ' ') rows += ch == ':' ? ',' : ch;
+    }
+    rows += '\n';
+  }
+  return rows;
+}
+
 // The RLE output replayed by Golly's headless bgolly on the same bounded
-// plane gives the same populations. Skipped where bgolly is not installed.
+// plane gives the same population in every generation, also when the file
+// was written in the middle of a run: bgolly takes its "Gen=" and counts on
+// to the same generations, and so does quilby-run reading it back. Skipped
+// where bgolly is not installed.
 TEST_F(QuilbyRunIo, GollyReplaysTheRleOutputOnTheBoundedPlane) {
   if (RunShell("command -v bgolly").status != 0)
     GTEST_SKIP() << "bgolly is not installed (Debian package golly)";
   struct Case {
     const char* figure;
-    int generations;
-  } cases[] = {{"acorn.lif", 1000}, {"gosper.lif", 600}, {"rpento.lif", 1500}, {"border.lif", 300}};
+    int from, generations;
+  } cases[] = {{"acorn.lif", 0, 1000}, {"gosper.lif", 0, 600},    {"rpento.lif", 0, 1500},
+               {"border.lif", 0, 300}, {"acorn.lif", 1000, 1000}, {"rpento.lif", 700, 800}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.figure);
+    SCOPED_TRACE(c.figure + std::string(" from ") + std::to_string(c.from));
     const std::string figure = std::string(QUILBY_GALLERY) + "/" + c.figure;
-    ASSERT_EQ(RunTool({"-o", "start.rle", figure}).status, 0);
-    const RunResult ours = RunTool({"-g", std::to_string(c.generations), figure});
+    const int total = c.from + c.generations;
+    ASSERT_EQ(RunTool({"-g", std::to_string(c.from), "-o", "start.rle", figure}).status, 0);
+    const RunResult ours = RunTool({"-g", std::to_string(total), "--every", "1", "--format", "csv", figure});
     ASSERT_EQ(ours.status, 0) << ours.err;
-    const RunResult golly = RunShell("bgolly -m " + std::to_string(c.generations) + " start.rle");
+    // The rows from generation `from` on.
+    std::string expected = ours.out;
+    expected.erase(0, expected.find("\n" + std::to_string(c.from) + ",") + 1);
+    const RunResult golly = RunShell("bgolly -m " + std::to_string(total) + " start.rle");
     ASSERT_EQ(golly.status, 0) << golly.err;
-    // bgolly ends with "GENERATION: POPULATION", with thousands separated by commas.
-    std::string population;
-    for (char ch : LastLine(golly.out.substr(0, golly.out.find("(->")))) {
-      if (ch != ',') population += ch;
-    }
-    EXPECT_EQ(population,
-              std::to_string(c.generations) + ": " +
-                  ours.out.substr(ours.out.rfind(' ') + 1, ours.out.size() - ours.out.rfind(' ') - 2));
+    EXPECT_EQ(GollySeries(golly.out), expected);
+    const RunResult goneOn =
+        RunTool({"-g", std::to_string(c.generations), "--every", "1", "--format", "csv", "start.rle"});
+    EXPECT_EQ(goneOn.out, "generation,cells\n" + expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -77,6 +78,15 @@ inline std::string LastLine(const std::string& text) {
 }
 
 using Cells = std::set<std::pair<int, int>>;
+
+// The cells moved so that the leftmost and lowest lie at 0: their arrangement.
+inline Cells Normalised(const Cells& cells) {
+  int minX = 1 << 30, minY = 1 << 30;
+  for (const auto& [x, y] : cells) minX = std::min(minX, x), minY = std::min(minY, y);
+  Cells moved;
+  for (const auto& [x, y] : cells) moved.emplace(x - minX, y - minY);
+  return moved;
+}
 
 // The "x y" lines before the last line.
 inline Cells PrintedCells(const std::string& out) {

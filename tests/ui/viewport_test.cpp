@@ -178,6 +178,50 @@ TEST_F(Viewport, LineAndPageStepsAreOneAndTenCells) {
   }
 }
 
+// The keys the frame reports as WM_CHAR move the view as the bars' own steps:
+// the arrows a line, Page Up and Down a page, Home and End to the left and
+// right ends, Ctrl+Home and Ctrl+End to the top and the bottom.
+TEST_F(Viewport, KeysMoveTheViewAsTheScrollBarsSteps) {
+  struct Case {
+    USHORT flags, vkey;
+    SHORT hPos, vPos;  // from 100, 40 at cell size 2; -1: the maximum
+  };
+  const Case cases[] = {
+      {KC_VIRTUALKEY, VK_LEFT, 98, 40},
+      {KC_VIRTUALKEY, VK_RIGHT, 102, 40},
+      {KC_VIRTUALKEY | KC_SHIFT, VK_RIGHT, 102, 40},
+      {KC_VIRTUALKEY, VK_UP, 100, 42},
+      {KC_VIRTUALKEY, VK_DOWN, 100, 38},
+      {KC_VIRTUALKEY, VK_PAGEUP, 100, 60},
+      {KC_VIRTUALKEY, VK_PAGEDOWN, 100, 20},
+      {KC_VIRTUALKEY, VK_HOME, 0, 40},
+      {KC_VIRTUALKEY, VK_END, -1, 40},
+      {KC_VIRTUALKEY | KC_CTRL, VK_HOME, 100, -1},
+      {KC_VIRTUALKEY | KC_CTRL, VK_END, 100, 0},
+      {KC_VIRTUALKEY | KC_CTRL, VK_LEFT, 100, 40},
+      {0, VK_LEFT, 100, 40},
+  };
+  SizeClient(300, 250);
+  ZoomTo(2);
+  for (const Case& c : cases) {
+    viewState.hPos = 100;
+    viewState.vPos = 40;
+    WinSendMsg(hwndClient, WM_CHAR, MPFROMSHORT(c.flags), MPFROM2SHORT(0, c.vkey));
+    Settle();
+    EXPECT_EQ(viewState.hPos, c.hPos < 0 ? viewState.hMax : c.hPos)
+        << "flags " << c.flags << " key " << c.vkey;
+    EXPECT_EQ(viewState.vPos, c.vPos < 0 ? viewState.vMax : c.vPos)
+        << "flags " << c.flags << " key " << c.vkey;
+  }
+  // The bars follow: the vertical one at its top end shows the world's top.
+  WinSendMsg(hwndClient, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY | KC_CTRL), MPFROM2SHORT(0, VK_HOME));
+  Settle();
+  EXPECT_EQ(QueryBar(hwndVScroll).position, 0);
+  WinSendMsg(hwndClient, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_END));
+  Settle();
+  EXPECT_EQ(QueryBar(hwndHScroll).position, viewState.hMax);
+}
+
 TEST_F(Viewport, LineUpMovesTheWorldDownAndTheSliderUp) {
   ZoomTo(2);
   const POINTL before = CellPel(100, 100);

@@ -18,8 +18,9 @@ bool Fail(ReadError& error, int line, int column, std::string what) {
 
 namespace {
 
-bool FitsFigure(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY) {
-  return maxX - minX + 1 <= MAX_PATTERN_SIDE && maxY - minY + 1 <= MAX_PATTERN_SIDE;
+bool FitsBox(const PatternLimits& limits, std::int64_t minX, std::int64_t maxX, std::int64_t minY,
+             std::int64_t maxY) {
+  return maxX - minX + 1 <= limits.columns && maxY - minY + 1 <= limits.rows;
 }
 
 void GrowBox(Pattern& pattern, std::int64_t x, std::int64_t y) {
@@ -50,8 +51,7 @@ void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, 
     const std::int64_t maxX = first ? x : std::max(pattern.maxX, x);
     const std::int64_t minY = first ? y : std::min(pattern.minY, y);
     const std::int64_t maxY = first ? y : std::max(pattern.maxY, y);
-    if (pattern.cells.size() < static_cast<std::size_t>(MAX_FIGURE_CELLS) &&
-        FitsFigure(minX, maxX, minY, maxY)) {
+    if (pattern.cells.size() < pattern.limits.cells && FitsBox(pattern.limits, minX, maxX, minY, maxY)) {
       pattern.cells.insert({x, y});
       GrowBox(pattern, x, y);
       return;
@@ -112,17 +112,20 @@ bool FinishPattern(const Pattern& pattern, ReadError& error) {
   const std::uint64_t count = LiveCellCount(pattern);
   const std::string size = std::to_string(pattern.maxX - pattern.minX + 1) + " × " +
                            std::to_string(pattern.maxY - pattern.minY + 1);
-  const std::string side = std::to_string(MAX_PATTERN_SIDE) + " × " + std::to_string(MAX_PATTERN_SIDE);
-  const bool tooMany = count > static_cast<std::uint64_t>(MAX_FIGURE_CELLS);
-  const bool tooLarge = !FitsFigure(pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);
+  const PatternLimits& limits = pattern.limits;
+  const std::string side = std::to_string(limits.columns) + " × " + std::to_string(limits.rows);
+  const std::string holder = limits.holder;
+  const bool tooMany = count > limits.cells;
+  const bool tooLarge = !FitsBox(limits, pattern.minX, pattern.maxX, pattern.minY, pattern.maxY);
   std::string what;
   if (tooMany && tooLarge) {
-    what = std::to_string(count) + " live cells in " + size + "; a figure holds at most " +
-           std::to_string(MAX_FIGURE_CELLS) + " in " + side;
+    what = std::to_string(count) + " live cells in " + size + "; " + holder + " holds at most " +
+           std::to_string(limits.cells) + " in " + side;
   } else if (tooMany) {
-    what = std::to_string(count) + " live cells; a figure holds at most " + std::to_string(MAX_FIGURE_CELLS);
+    what =
+        std::to_string(count) + " live cells; " + holder + " holds at most " + std::to_string(limits.cells);
   } else {
-    what = size + " cells; a figure is at most " + side;
+    what = size + " cells; " + limits.bounded + " " + side;
   }
   return Fail(error, pattern.limitLine, pattern.limitColumn, what);
 }

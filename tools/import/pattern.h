@@ -4,10 +4,11 @@
 // growing downward, in whatever coordinates the file used. The readers fill
 // it; MakeFigureText turns it into the text of a figure file.
 //
-// Every reader keeps the limits of a figure while it reads: it stores at most
-// MAX_FIGURE_CELLS live cells in a box of at most MAX_PATTERN_SIDE columns and
-// rows. A pattern that breaks them is still measured to its end, so that the
-// refusal can give its actual size: its box and its count grow on, run counts
+// Every reader keeps the pattern's limits while it reads: a figure's by
+// default (at most MAX_FIGURE_CELLS live cells in a box of at most
+// MAX_PATTERN_SIDE columns and rows), or the world's for quilby-run. A pattern
+// that breaks them is still measured to its end, so that the refusal can give
+// its actual size: its box and its count grow on, run counts
 // are added without a loop, and only the readers whose cells may repeat keep
 // a packed copy of each further cell to count it once (at most a few bytes of
 // memory for each byte of input).
@@ -31,8 +32,26 @@ struct ReadError {
   std::string what;
 };
 
+// What a pattern may hold: live cells, and the columns and rows of its box.
+// holder and bounded name the holder in a refusal: "... live cells; a figure
+// holds at most 1000", "... cells; a figure is at most 255 × 255".
+struct PatternLimits {
+  std::uint64_t cells;
+  std::int64_t columns, rows;
+  const char* holder;
+  const char* bounded;
+};
+
+constexpr PatternLimits FIGURE_LIMITS{MAX_FIGURE_CELLS, MAX_PATTERN_SIDE, MAX_PATTERN_SIDE, "a figure",
+                                      "a figure is at most"};
+
 struct Pattern {
-  std::string name;                                       // empty when the file names nothing
+  PatternLimits limits = FIGURE_LIMITS;  // set before a reader runs
+  std::string name;                      // empty when the file names nothing
+  // Where the file itself puts the pattern: an RLE "#CXRLE Pos=X,Y" line
+  // (its "Gen=G" gives the generation that the cells are).
+  bool positioned = false;
+  std::uint64_t generation = 0;
   std::set<std::pair<std::int64_t, std::int64_t>> cells;  // (x, y), each once, within the limits
   std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1;  // bounding box; empty when maxX < minX
 
@@ -49,9 +68,8 @@ struct Pattern {
 enum class Repeats { Never, Maybe };
 
 // Adds the live cell (x, y), found at line and column of the input, unless it
-// is already there. When the pattern would then hold more than
-// MAX_FIGURE_CELLS cells or span more than MAX_PATTERN_SIDE columns or rows,
-// it goes over its limits (the place is kept) and is only measured from then
+// is already there. When the pattern would then break its limits, it goes
+// over them (the place is kept) and is only measured from then
 // on; FinishPattern refuses it.
 void AddPatternCell(Pattern& pattern, std::int64_t x, std::int64_t y, int line, int column,
                     Repeats repeats = Repeats::Maybe);
@@ -80,9 +98,9 @@ bool ReadCellRow(std::string_view row, const RowCells& cells, std::int64_t x, st
 std::uint64_t LiveCellCount(const Pattern& pattern);
 
 // The end of a reader that has read its whole input: true when the pattern
-// keeps a figure's limits; otherwise false with the place where they were
-// first broken and the actual size, e.g. "412 × 180 cells; a figure is at
-// most 255 × 255".
+// keeps its limits; otherwise false with the place where they were first
+// broken and the actual size, e.g. "412 × 180 cells; a figure is at most
+// 255 × 255".
 bool FinishPattern(const Pattern& pattern, ReadError& error);
 
 // Where error lies, as it follows a file name in a message: ":line:column",

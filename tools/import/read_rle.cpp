@@ -54,16 +54,39 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
   return true;
 }
 
-// Reads "Pos=X,Y" of an extended "#CXRLE" comment line, the position of the
-// pattern's top-left corner; other items of the line are passed over.
-bool ReadPosition(std::string_view line, int lineNumber, std::int64_t& x, std::int64_t& y, ReadError& error) {
+// Gen= values beyond this are refused; no run of this world gets near it, and
+// the runner adds its own generations to it without overflow.
+constexpr std::uint64_t MAX_GENERATION = 999999999999999999u;
+
+// Reads "Pos=X,Y" and "Gen=G" of an extended "#CXRLE" comment line: the
+// position of the pattern's top-left corner and the generation it is; other
+// items of the line are passed over.
+bool ReadExtended(std::string_view line, int lineNumber, Pattern& pattern, std::int64_t& x, std::int64_t& y,
+                  ReadError& error) {
   const std::size_t item = line.find("Pos=");
-  if (item == std::string_view::npos) return true;
-  std::size_t pos = item + 4;
-  if (!ReadCoordinate(line, pos, x) || pos >= line.size() || line[pos] != ',' ||
-      !ReadCoordinate(line, ++pos, y)) {
-    return Fail(error, lineNumber, static_cast<int>(item) + 1,
-                "\"Pos=\" must be followed by two integers X,Y");
+  if (item != std::string_view::npos) {
+    std::size_t pos = item + 4;
+    if (!ReadCoordinate(line, pos, x) || pos >= line.size() || line[pos] != ',' ||
+        !ReadCoordinate(line, ++pos, y)) {
+      return Fail(error, lineNumber, static_cast<int>(item) + 1,
+                  "\"Pos=\" must be followed by two integers X,Y");
+    }
+    pattern.positioned = true;
+  }
+  const std::size_t gen = line.find("Gen=");
+  if (gen != std::string_view::npos) {
+    std::size_t pos = gen + 4;
+    std::uint64_t value = 0;
+    const std::size_t digits = pos;
+    while (pos < line.size() && IsDigit(line[pos]) && value <= MAX_GENERATION) {
+      value = value * 10 + static_cast<std::uint64_t>(line[pos++] - '0');
+    }
+    const bool ended = pos == line.size() || line[pos] == ' ' || line[pos] == '\t';
+    if (pos == digits || value > MAX_GENERATION || !ended) {
+      return Fail(error, lineNumber, static_cast<int>(gen) + 1,
+                  "\"Gen=\" must be followed by a whole number from 0 to " + std::to_string(MAX_GENERATION));
+    }
+    pattern.generation = value;
   }
   return true;
 }
@@ -75,7 +98,7 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
   std::size_t index = 0;
 
   // Comment lines before the header; "#N" names the pattern and "#CXRLE"
-  // may place its top-left corner.
+  // may place its top-left corner and give its generation.
   std::int64_t originX = 0, originY = 0;
   for (; index < lines.size(); ++index) {
     const std::string_view line = TrimBlanks(lines[index]);
@@ -84,7 +107,7 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
     if (line.substr(0, 6) == "#CXRLE") {
       const int offset = static_cast<int>(lines[index].find('#'));
       ReadError place;
-      if (!ReadPosition(line, static_cast<int>(index) + 1, originX, originY, place)) {
+      if (!ReadExtended(line, static_cast<int>(index) + 1, pattern, originX, originY, place)) {
         return Fail(error, place.line, place.column + offset, place.what);
       }
     } else if (line.size() >= 2 && line[1] == 'N' && pattern.name.empty()) {

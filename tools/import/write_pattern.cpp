@@ -46,13 +46,15 @@ struct RunWriter {
 
 }  // namespace
 
-std::string RleText(std::vector<PlaneCell> cells, std::string_view rule) {
+std::string RleText(std::vector<PlaneCell> cells, std::string_view rule, std::uint64_t generation) {
   const Box box = SortRows(cells);
   const std::int64_t width = box.maxX - box.minX + 1;
   const std::int64_t height = box.maxY - box.minY + 1;
   std::string text = "#CXRLE Pos=" + std::to_string(cells.empty() ? 0 : box.minX) + "," +
-                     std::to_string(cells.empty() ? 0 : box.minY) + "\nx = " + std::to_string(width) +
-                     ", y = " + std::to_string(height) + ", rule = " + std::string(rule) + "\n";
+                     std::to_string(cells.empty() ? 0 : box.minY) +
+                     (generation != 0 ? " Gen=" + std::to_string(generation) : std::string()) +
+                     "\nx = " + std::to_string(width) + ", y = " + std::to_string(height) +
+                     ", rule = " + std::string(rule) + "\n";
   RunWriter runs{text, text.size()};
   std::int64_t row = box.minY;
   std::size_t i = 0;

@@ -12,9 +12,10 @@
 using PlaneCell = std::pair<std::int64_t, std::int64_t>;
 
 // RLE: a "#CXRLE Pos=X,Y" line that gives the top-left corner of the cells'
-// bounding box (Pos=0,0 for no cells), the header "x = W, y = H, rule =
-// rule", the runs in lines of at most 70 characters, and '!'.
-std::string RleText(std::vector<PlaneCell> cells, std::string_view rule);
+// bounding box (Pos=0,0 for no cells), followed by " Gen=G" when generation
+// is not 0, as Golly writes it; the header "x = W, y = H, rule = rule", the
+// runs in lines of at most 70 characters, and '!'.
+std::string RleText(std::vector<PlaneCell> cells, std::string_view rule, std::uint64_t generation = 0);
 
 // Plaintext: a "!Name: name" line (name with its control characters made
 // blanks), then one line of '.' and 'O' for every row of the bounding box,
