@@ -6,10 +6,11 @@
 # the program left idle is measured too, so the refresh timer's own share can
 # be told apart.
 #
-#   bench/dialog_cost.sh build/default/ui/quilby [N]
+#   bench/dialog_cost.sh build/default/ui/quilby [N [PROGRAM ARGUMENTS...]]
 set -euo pipefail
 quilby=$(realpath "$1")
 openings=${2:-20}
+shift $(($# < 2 ? $# : 2))
 source "$(dirname "$0")/../tests/e2e/harness.sh"
 
 # Sums over every thread of the program: "switches cpu_ns threads".
@@ -25,7 +26,7 @@ totals() {
 
 e2e_start_x
 cd "$(dirname "$0")/../gallery"
-e2e_start_app "$quilby"
+e2e_start_app "$quilby" "$@"
 frame=$(e2e_window "QUILBY")
 e2e_focus "$frame"
 # One opening first, so that what is made once (fonts, the pool) is made.
