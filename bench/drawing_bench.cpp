@@ -25,6 +25,7 @@
 #include "engine/world.h"
 #include "platform/pm_testing.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

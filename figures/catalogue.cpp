@@ -85,12 +85,11 @@ bool ReadCatalogueEntry(std::string_view name, CatalogueEntry& entry) {
 
 // The only place where the figures code meets the directory search.
 void ScanCatalogue(const char* pattern, FigureCatalogue& catalogue) {
-  std::string spec(pattern);
   catalogue.count = 0;
   HDIR dir = HDIR_SYSTEM;
   USHORT searchCount = 1;
   FILEFINDBUF found;
-  APIRET result = DosFindFirst(spec.c_str(), &dir, FILE_NORMAL, &found, sizeof found, &searchCount, 0);
+  APIRET result = DosFindFirst(pattern, &dir, FILE_NORMAL, &found, sizeof found, &searchCount, 0);
   while (result == 0 && catalogue.count < MAX_CATALOGUE_ENTRIES) {
     std::string_view name(found.achName, found.cchName);
     if (name.size() <= MAX_FILE_NAME_CHARS && name.find(' ') == std::string_view::npos &&

@@ -54,7 +54,7 @@ bool NameOrder(const FoundFile& a, const FoundFile& b) {
   return a.name < b.name;
 }
 
-std::vector<FoundFile> MatchingFiles(const char* spec) {
+std::vector<FoundFile> MatchingFiles(const char* pattern) {
   std::vector<FoundFile> files;
   DIR* dir = opendir(".");
   if (dir == nullptr) return files;
@@ -63,7 +63,7 @@ std::vector<FoundFile> MatchingFiles(const char* spec) {
     // A leading dot hides a file; it also drops "." and "..".
     if (name[0] == '.') continue;
     if (std::strlen(name) > 255) continue;
-    if (fnmatch(spec, name, FNM_NOESCAPE | FNM_CASEFOLD) != 0) continue;
+    if (fnmatch(pattern, name, FNM_NOESCAPE | FNM_CASEFOLD) != 0) continue;
     struct stat status;
     if (fstatat(dirfd(dir), name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
     files.push_back(
@@ -92,12 +92,12 @@ APIRET HandOut(Search& search, PFILEFINDBUF buffer, PUSHORT searchCount) {
 
 }  // namespace
 
-APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT, PFILEFINDBUF buffer, USHORT bufferSize,
+APIRET DosFindFirst(const char* pattern, PHDIR dir, USHORT, PFILEFINDBUF buffer, USHORT bufferSize,
                     PUSHORT searchCount, ULONG) {
   if (dir == nullptr || *dir != HDIR_SYSTEM) return ERROR_INVALID_HANDLE;
   if (buffer == nullptr || bufferSize < sizeof(FILEFINDBUF)) return ERROR_BUFFER_OVERFLOW;
   systemSearch.open = true;
-  systemSearch.files = spec != nullptr ? MatchingFiles(spec) : std::vector<FoundFile>{};
+  systemSearch.files = pattern != nullptr ? MatchingFiles(pattern) : std::vector<FoundFile>{};
   systemSearch.next = 0;
   return HandOut(systemSearch, buffer, searchCount);
 }

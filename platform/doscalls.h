@@ -85,7 +85,7 @@ struct FILEFINDBUF {
 using PFILEFINDBUF = FILEFINDBUF*;
 
 // Lists the regular, not hidden files of the current directory whose names
-// match spec ("*" and "?" wildcards, case-insensitive; "[...]" is a set of
+// match pattern ("*" and "?" wildcards, case-insensitive; "[...]" is a set of
 // characters as in the shell), one per call, in name order with case ignored.
 // Directories, other special files and names that begin with "." are never
 // found, whatever the attribute. The directory is read once, by DosFindFirst.
@@ -93,7 +93,7 @@ using PFILEFINDBUF = FILEFINDBUF*;
 // sets *searchCount to 1 or 0). Only HDIR_SYSTEM is a handle; bufferSize must
 // be at least sizeof(FILEFINDBUF), else ERROR_BUFFER_OVERFLOW. The date and
 // time fields are left 0. Window thread only.
-APIRET DosFindFirst(const char* spec, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer, USHORT bufferSize,
+APIRET DosFindFirst(const char* pattern, PHDIR dir, USHORT attribute, PFILEFINDBUF buffer, USHORT bufferSize,
                     PUSHORT searchCount, ULONG reserved);
 APIRET DosFindNext(HDIR dir, PFILEFINDBUF buffer, USHORT bufferSize, PUSHORT searchCount);
 APIRET DosFindClose(HDIR dir);

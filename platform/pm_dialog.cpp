@@ -63,16 +63,23 @@ QWidget* OwnerWidget(HWND owner) {
 }
 
 // Input that the window system has before a modal window shows was typed
-// for the window that had the focus then: it goes there first, the events
-// still on their way included (a round trip to the server brings them).
-// Once the modal window shows, Qt drops every key and click meant for the
-// windows it blocks, and a Ctrl+Q typed right after Ctrl+I would be lost.
+// into the window that had the focus then: it is taken from Qt first, the
+// events still on their way included (a round trip to the server brings
+// them). Once the modal window shows, Qt drops every key and click meant for
+// the windows it blocks; taken now, a frame's keys join the queue instead
+// and reach the modal window in their turn.
 void DeliverTypedAhead() {
   QGuiApplication::sync();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void BeginModal(QWidget* widget) { openModals.push_back(widget); }
+
+QWidget* InnermostModal() {
+  for (auto open = openModals.rbegin(); open != openModals.rend(); ++open)
+    if (!open->isNull()) return open->data();
+  return nullptr;
+}
 
 void EndModal(QWidget* widget, HWND owner) {
   std::erase_if(openModals,

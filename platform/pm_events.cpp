@@ -5,9 +5,18 @@
 // where the program answers at once (WM_CONTROL, WM_INITMENU, WM_HSCROLL,
 // WM_VSCROLL, WM_SIZE), posted where the system posts (WM_COMMAND and
 // WM_SYSCOMMAND from buttons, menus, accelerators and the window manager).
+//
+// A key pressed in a frame waits in the message queue like any other input
+// (WM_TYPEDKEY), behind the commands posted before it, and is judged only
+// when its turn comes: an accelerator by the enable rules as they are then,
+// its command carried out on the spot, as a translated key is; and the key
+// goes to the window that has the focus then. So Ctrl+I typed right behind
+// Ctrl+T finds the run stopped, and keys typed behind a command that opens a
+// dialog reach that dialog, in order.
 
 #include <QtWidgets/qdrawutil.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -28,11 +37,35 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <deque>
 
 #include "platform/pm_internal.h"
+#include "platform/pm_testing.h"
 
 namespace pm {
 namespace {
+
+// The keys typed into frames that wait for their turn, each with the number
+// its WM_TYPEDKEY carries, in typing order.
+struct TypedKey {
+  ULONG number;
+  std::unique_ptr<QKeyEvent> event;
+};
+std::deque<TypedKey> typedKeys;
+ULONG typedKeyNumber = 0;
+
+// Queues a key for frame, to be delivered by DeliverTypedKey.
+bool QueueKey(HWND frame, const QKeyEvent& e) {
+  const ULONG number = ++typedKeyNumber;
+  if (!WinPostMsg(frame, WM_TYPEDKEY, MPFROMLONG(number), nullptr)) return false;
+  typedKeys.push_back({number, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e.clone()))});
+  return true;
+}
+
+bool IsModifier(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
+         e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
+}
 
 HWND OwnerOf(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -48,8 +81,14 @@ void Notify(HWND control, USHORT code) {
   WinSendMsg(OwnerOf(control), WM_CONTROL, MPFROM2SHORT(IdOf(control), code), MPFROMHWND(control));
 }
 
+// Set while a typed key whose turn has come is delivered: the command it
+// makes (Enter on a button, Esc) is then carried out on the spot, as the
+// key's own translation, before the keys typed after it.
+bool deliveringTypedKey = false;
+
 void PostCommand(HWND to, USHORT id, USHORT source) {
-  WinPostMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  if (deliveringTypedKey) WinSendMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  else WinPostMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
 }
 
 bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
@@ -134,36 +173,15 @@ class FrameWidget : public QWidget {
     WinPostMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   }
 
+  // Only a modifier's own press is taken at once: it changes nothing but
+  // whether Alt is pressed alone, which its release, taken at once too, asks.
   void keyPressEvent(QKeyEvent* e) override {
-    Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    bool ctrl = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
-    Window* w = Find(hwnd_);
-    if (w && ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
-      USHORT flags = AF_CONTROL | (mods & Qt::ShiftModifier ? AF_SHIFT : 0);
-      PressAccelerator(*w, flags, char('A' + (e->key() - Qt::Key_A)));
-      e->accept();
+    if (IsModifier(e)) {
+      TakeKey(*e);
       return;
     }
-    // F10, and Alt pressed and released with no other key between, go to
-    // the menu bar.
-    altAlone_ = e->key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
-    if (e->key() == Qt::Key_F10 && !mods) {
-      ActivateMenuBar();
-      e->accept();
-      return;
-    }
-    if (MenuBarKey(*this, e->key(), e->modifiers())) {
-      e->accept();
-      return;
-    }
-    if (USHORT vkey = VirtualKey(e->key())) {
-      USHORT flags = KC_VIRTUALKEY | (mods & Qt::ShiftModifier ? KC_SHIFT : 0) |
-                     (mods & Qt::ControlModifier ? KC_CTRL : 0);
-      WinPostMsg(WinWindowFromID(hwnd_, FID_CLIENT), WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(0, vkey));
-      e->accept();
-      return;
-    }
-    QWidget::keyPressEvent(e);
+    altAlone_ = false;
+    if (QueueKey(hwnd_, *e)) e->accept();
   }
 
   void keyReleaseEvent(QKeyEvent* e) override {
@@ -185,6 +203,43 @@ class FrameWidget : public QWidget {
       altAlone_ = false;
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::WindowDeactivate) altAlone_ = false;
     return QWidget::event(e);
+  }
+
+ public:
+  // A key of this frame whose turn has come: a Ctrl+letter is an
+  // accelerator, F10 opens the menu bar, Enter, Esc and the arrows move on
+  // it, the keys that move the view reach the client as WM_CHAR, and the
+  // rest is the widget's.
+  void TakeKey(QKeyEvent& e) {
+    Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    bool ctrl = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
+    Window* w = Find(hwnd_);
+    if (w && ctrl && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) {
+      USHORT flags = AF_CONTROL | (mods & Qt::ShiftModifier ? AF_SHIFT : 0);
+      PressAccelerator(*w, flags, char('A' + (e.key() - Qt::Key_A)), true);
+      e.accept();
+      return;
+    }
+    // F10, and Alt pressed and released with no other key between, go to
+    // the menu bar.
+    altAlone_ = e.key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
+    if (e.key() == Qt::Key_F10 && !mods) {
+      ActivateMenuBar();
+      e.accept();
+      return;
+    }
+    if (MenuBarKey(*this, e.key(), e.modifiers())) {
+      e.accept();
+      return;
+    }
+    if (USHORT vkey = VirtualKey(e.key())) {
+      USHORT flags = KC_VIRTUALKEY | (mods & Qt::ShiftModifier ? KC_SHIFT : 0) |
+                     (mods & Qt::ControlModifier ? KC_CTRL : 0);
+      WinSendMsg(WinWindowFromID(hwnd_, FID_CLIENT), WM_CHAR, MPFROMSHORT(flags), MPFROM2SHORT(0, vkey));
+      e.accept();
+      return;
+    }
+    QWidget::keyPressEvent(&e);
   }
 
  private:
@@ -511,6 +566,25 @@ class ScrollBarWidget : public BandedScrollBar {
 
 QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
 
+// A modal window opened since the key was typed has the focus now: the key
+// goes to its focused control, and on to the window itself if the control
+// leaves it. Otherwise the frame takes it as typed.
+void DeliverTypedKey(Window& frame, ULONG number) {
+  while (!typedKeys.empty() && typedKeys.front().number < number) typedKeys.pop_front();
+  if (typedKeys.empty() || typedKeys.front().number != number) return;
+  const std::unique_ptr<QKeyEvent> key = std::move(typedKeys.front().event);
+  typedKeys.pop_front();
+  if (QWidget* modal = InnermostModal()) {
+    QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+    const bool outer = deliveringTypedKey;
+    deliveringTypedKey = true;
+    QCoreApplication::sendEvent(focus, key.get());
+    deliveringTypedKey = outer;
+  } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
+    widget->TakeKey(*key);
+  }
+}
+
 QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
 
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner) {
@@ -611,3 +685,32 @@ void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {
 }
 
 }  // namespace pm
+
+using namespace pm;
+
+// ---------------------------------------------------------------- Test seams
+
+BOOL PmTypeKey(HWND frame, USHORT flags, char key) {
+  Window* w = Find(frame);
+  if (!w || w->kind != Kind::Frame) return FALSE;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  if (flags & AF_CONTROL) modifiers |= Qt::ControlModifier;
+  if (flags & AF_SHIFT) modifiers |= Qt::ShiftModifier;
+  Qt::Key qtKey;
+  QString text;
+  if (key >= 'A' && key <= 'Z') {
+    qtKey = Qt::Key(Qt::Key_A + (key - 'A'));
+    if (!(flags & AF_CONTROL)) text = QChar(flags & AF_SHIFT ? key : key - 'A' + 'a');
+  } else if (key == PMKEY_DOWN) {
+    qtKey = Qt::Key_Down;
+  } else if (key == PMKEY_RETURN) {
+    qtKey = Qt::Key_Return;
+    text = "\r";
+  } else if (key == PMKEY_ESCAPE) {
+    qtKey = Qt::Key_Escape;
+    text = "\x1B";
+  } else {
+    return FALSE;
+  }
+  return QueueKey(frame, QKeyEvent(QEvent::KeyPress, qtKey, modifiers, text));
+}

@@ -161,14 +161,17 @@ void ClearWindowName(QWidget* top);
 // top-level widget of owner's window, which a modal window is given as its
 // owner; null when owner names no window with a widget.
 QWidget* OwnerWidget(HWND owner);
-// Lets the input typed before a modal window shows reach the windows it was
-// typed for; called just before the modal window shows.
+// Takes the input typed before a modal window shows from Qt, so that none of
+// it is dropped as meant for a blocked window; called just before the modal
+// window shows.
 void DeliverTypedAhead();
 // A modal window's loop begins, and ends: then the owner's top-level window
 // is activated again when no other modal window is open, else the innermost
 // one still open is brought to the front.
 void BeginModal(QWidget* widget);
 void EndModal(QWidget* widget, HWND owner);
+// The modal window whose loop runs innermost now, or null.
+QWidget* InnermostModal();
 
 // An arrow key that the dialog's focused control left alone: the focus moves
 // to the next (forward) or previous item of the control's group that can
@@ -183,8 +186,18 @@ bool MoveFocusInGroup(HWND dialog, bool forward);
 // checked button, else at its first. False when there is no such item.
 bool MoveFocusToTabStop(HWND dialog, bool forward);
 
-// The frame's accelerator rule; also the test seam PmPressAccelerator.
-BOOL PressAccelerator(Window& frame, USHORT flags, char key);
+// The frame's accelerator rule; also the test seam PmPressAccelerator. The
+// command is sent at once when send is set (a typed key whose turn has come),
+// else posted. TRUE if a command was issued.
+BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
+
+// A key typed into a frame, posted to it to wait for its turn behind what
+// was posted before; mp1 is the key's number. A message of the layer alone,
+// below WM_USER where the system has none.
+constexpr USHORT WM_TYPEDKEY = 0x0FFE;
+// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to the
+// innermost modal window if one is open, else to the frame, as it was typed.
+void DeliverTypedKey(Window& frame, ULONG number);
 // The frame's menu bar from the menu template.
 HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
 // Posts the command of menu item id of the frame's menu bar, as the item's

@@ -80,12 +80,26 @@ HWND CreateMenuBar(Window& frame, const MENUDEF& menu) {
   return barHwnd;
 }
 
-bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source) {
+namespace {
+
+bool IssueCommand(HWND to, USHORT msg, USHORT id, USHORT source, bool send) {
+  if (!send) return WinPostMsg(to, msg, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  WinSendMsg(to, msg, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  return true;
+}
+
+bool IssueMenuCommand(HWND menuBar, USHORT id, USHORT source, bool send) {
   Window* bar = Find(menuBar);
   MenuItem* item = bar ? FindItem(*bar, id) : nullptr;
   if (!item || (item->attributes & MIA_DISABLED)) return false;
   USHORT msg = item->style & MIS_SYSCOMMAND ? WM_SYSCOMMAND : WM_COMMAND;
-  return WinPostMsg(bar->owner, msg, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  return IssueCommand(bar->owner, msg, id, source, send);
+}
+
+}  // namespace
+
+bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source) {
+  return IssueMenuCommand(menuBar, id, source, false);
 }
 
 MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -123,7 +137,7 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   return true;
 }
 
-BOOL PressAccelerator(Window& frame, USHORT flags, char key) {
+BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send) {
   if (!frame.accelerators || key < 'A' || key > 'Z') return FALSE;
   const ACCELTABLEDEF& table = *frame.accelerators;
   for (USHORT i = 0; i < table.count; ++i) {
@@ -138,11 +152,11 @@ BOOL PressAccelerator(Window& frame, USHORT flags, char key) {
     MenuItem* item = bar ? FindItem(*bar, entry.command) : nullptr;
     if (!item) {
       USHORT msg = entry.flags & AF_SYSCOMMAND ? WM_SYSCOMMAND : WM_COMMAND;
-      return WinPostMsg(frameHwnd, msg, MPFROMSHORT(entry.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+      return IssueCommand(frameHwnd, msg, entry.command, CMDSRC_ACCELERATOR, send);
     }
     Window* holder = Find(item->menu);
     WinSendMsg(frameHwnd, WM_INITMENU, MPFROMSHORT(holder->id), MPFROMHWND(holder->hwnd));
-    return PostMenuCommand(barHwnd, entry.command, CMDSRC_ACCELERATOR);
+    return IssueMenuCommand(barHwnd, entry.command, CMDSRC_ACCELERATOR, send);
   }
   return FALSE;
 }

@@ -43,6 +43,16 @@ BOOL PmOpenSubmenu(HWND frame, USHORT id);
 // TRUE if a command was posted.
 BOOL PmPressAccelerator(HWND frame, USHORT flags, char key);
 
+// Types a key into the frame as the keyboard would: it waits in the queue
+// behind what was posted before it, and is judged and delivered when its turn
+// comes (to a modal window opened meanwhile, if one is). key is an upper-case
+// letter, with AF_CONTROL and AF_SHIFT in flags, or one of the keys below.
+// TRUE if it was queued.
+constexpr char PMKEY_DOWN = 1;
+constexpr char PMKEY_RETURN = '\r';
+constexpr char PMKEY_ESCAPE = 0x1B;
+BOOL PmTypeKey(HWND frame, USHORT flags, char key);
+
 // The pel (x, y) of the window, origin bottom left, as 0xRRGGBB: what the
 // screen shows at the next refresh. 0xFFFFFFFF outside the window.
 ULONG PmQueryPel(HWND hwnd, LONG x, LONG y);

@@ -263,6 +263,7 @@ MRESULT FrameProc(Window& frame, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_HSCROLL:
     case WM_VSCROLL: return WinSendMsg(frame.client, msg, mp1, mp2);
     case WM_CLOSE: return WinDefWindowProc(frame.hwnd, msg, mp1, mp2);
+    case WM_TYPEDKEY: DeliverTypedKey(frame, LONGFROMMP(mp1)); return nullptr;
     default: return nullptr;
   }
 }

@@ -395,8 +395,16 @@ constexpr LONG SPTR_WAIT = 3;
 // it is; where a Wayland desktop also offers X11 (XWayland), X11 is chosen,
 // since the program places its own windows and Wayland refuses that. Answers
 // null when there is a display to open, else why there is none, such as
-// "DISPLAY is not set".
+// "DISPLAY is not set". An X server that DISPLAY names is asked once whether
+// it answers: "no X server answers at DISPLAY=:5" when it does not.
 PCSZ PmChooseDisplay();
+
+// What the program does when its display goes away under it (the X server
+// ends, or closes the program's connection): hook runs on the window thread,
+// and then the process ends with status 1 without running any destructor or
+// exit handler, so nothing is torn down under a thread that still draws.
+// Call after WinInitialize; the hook must not need the display.
+void PmSetDisplayLostHook(void (*hook)());
 
 // Names the desktop entry that starts the program (its id without
 // ".desktop"), before WinInitialize: a desktop, Wayland's above all, ties

@@ -183,5 +183,5 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
 
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
   bool exists = false;
-  return WriteWholeFile(path, bytes, NewFileMode(), Existing::Replace, why, exists);
+  return WriteWholeFile(path, bytes, NewFileMode(), Existing::ReplaceWritable, why, exists);
 }

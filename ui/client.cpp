@@ -1,30 +1,17 @@
 #include "ui/client.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "control/compute.h"
 #include "control/settings.h"
 #include "engine/world.h"
 #include "resources/program.h"
 #include "ui/commands.h"
+#include "ui/front_end_state.h"
 #include "ui/message_box.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
-
-HAB hab;
-HMQ hmq;
-HWND hwndFrame;
-HWND hwndClient;
-HWND hwndHScroll;
-HWND hwndVScroll;
-HWND hwndStatus;
-HPS hpsClient;
-QMSG qmsg;
-char clientClass[10];
-char statusClass[10];
-ULONG frameFlags;
-LONG colourTable[13];
-std::uint8_t worldReady;
 
 const EngineOutput frontEndOutput = {DrawCell, PostOverflow, PostStatus, DrawCells};
 
@@ -230,6 +217,11 @@ void ShutDown() {
   hmq = NULLHANDLE;
   hab = NULLHANDLE;
   FreeWorld();
+}
+
+void LoseDisplay() {
+  ParkComputeThread();
+  std::fputs("quilby: the display connection was lost\n", stderr);
 }
 
 // ---------------------------------------------------------------- The window procedure

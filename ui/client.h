@@ -1,5 +1,5 @@
 #pragma once
-// The main window's client (class "LIFE") and the front end's globals.
+// The main window's client (class "LIFE"), start-up and shut-down.
 //
 // The client paints the background and, while the simulation is stopped, all
 // live cells; it keeps the client size and the status window's place, and
@@ -13,28 +13,6 @@
 #include "engine/step.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
-
-// Private messages of the main window.
-constexpr USHORT UM_OVERFLOW = 0x1002;  // posted to the client: the cell slots ran out
-constexpr USHORT UM_STATUS = 0x1003;    // posted to the client: mp1 live cells, mp2 generation
-constexpr USHORT UM_SETINFO = 0x1004;   // sent to the status window: the same two values
-
-// The front end's single instances; all start at zero until InitDefaults,
-// start-up or WM_CREATE sets them.
-extern HAB hab;
-extern HMQ hmq;
-extern HWND hwndFrame;
-extern HWND hwndClient;
-extern HWND hwndHScroll;  // the frame's scroll bars, fetched at WM_CREATE
-extern HWND hwndVScroll;
-extern HWND hwndStatus;
-extern HPS hpsClient;  // the one presentation space that cells are drawn through
-extern QMSG qmsg;
-extern char clientClass[10];     // "LIFE"
-extern char statusClass[10];     // "INFO"
-extern ULONG frameFlags;         // 0xC8FF
-extern LONG colourTable[13];     // colourTable[1..12]: six cell colours, then six backgrounds
-extern std::uint8_t worldReady;  // 1 once a figure has been placed; window thread only
 
 // The front end's side of the engine's output: DrawCell and DrawCells of the
 // viewport, and PostOverflow and PostStatus, which post to hwndClient and
@@ -62,6 +40,11 @@ void CreateMainWindow();
 // WM_CLOSE, is ended and joined, then the queue, the anchor block and the world
 // are released.
 void ShutDown();
+
+// The end of a run whose display has gone away: parks the compute thread, so
+// that it draws into nothing the process end could tear down, and says why
+// on standard error. The window layer then ends the process with status 1.
+void LoseDisplay();
 
 // The window procedure of class "LIFE". After WM_CLOSE it draws nothing and
 // lets commands, menu initialisation, UM_STATUS and UM_OVERFLOW go, since the

@@ -8,9 +8,9 @@
 #include "figures/wait_pointer.h"
 #include "resources/main_window.h"
 #include "resources/select_figure_dialog.h"
-#include "ui/client.h"
 #include "ui/dialogs/option_commands.h"
 #include "ui/dialogs/select_figure.h"
+#include "ui/front_end_state.h"
 #include "ui/message_box.h"
 #include "ui/viewport.h"
 

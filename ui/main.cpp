@@ -2,6 +2,7 @@
 // message loop and shut-down.
 
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/start.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   if (!PrepareStart(argc, argv, status)) return status;
   InitDefaults();
   hab = WinInitialize(0);
+  PmSetDisplayLostHook(LoseDisplay);
   hmq = WinCreateMsgQueue(hab, 0);
   CreateMainWindow();
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);

@@ -1,9 +1,7 @@
 #pragma once
-// The message box, the modal dialogs and the number text that several windows
-// share.
+// The message box and the modal dialogs that several windows share, and the
+// count of those open now.
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/pmwin.h"
@@ -23,11 +21,3 @@ ULONG ShowDialog(HWND owner, PFNWP procedure, USHORT id, PVOID parameters);
 // Its loop goes on dispatching posted messages, so commands typed ahead of it
 // arrive while it is open; those that would open another dialog ask this.
 bool ModalOpen();
-
-// The decimal text of value, at most width characters long: no leading zeros,
-// no padding, a leading "-" for a negative value; a number too wide for the
-// field keeps only its last digits, behind its sign ("23456" for 123456 in 5).
-std::string NumberText(std::int32_t value, int width);
-
-// Writes NumberText(value, 3) as the text of the dialog item.
-void SetItemNumber(HWND dialog, USHORT item, std::int32_t value);

@@ -1,8 +1,8 @@
 #include "ui/status.h"
 
 #include "quilby_version.h"
-#include "ui/client.h"
-#include "ui/message_box.h"
+#include "ui/front_end_state.h"
+#include "ui/number_text.h"
 
 namespace {
 

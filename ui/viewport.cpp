@@ -1,7 +1,7 @@
 #include "ui/viewport.h"
 
 #include "engine/world.h"
-#include "ui/client.h"
+#include "ui/front_end_state.h"
 
 ViewState viewState;
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -22,6 +23,7 @@
 #include "control/settings.h"
 #include "engine/step.h"
 #include "engine/world.h"
+#include "tests/engine/output_recorder.h"
 
 namespace {
 
@@ -33,90 +35,50 @@ constexpr std::int32_t BACK_COLOUR = -1;
 constexpr auto PATIENCE = std::chrono::seconds(60);
 
 // ---------------------------------------------------------------- Recording
+//
+// What the compute thread sends goes to the tests' recorder
+// (tests/engine/output_recorder.h); the sleeps it takes are added there too,
+// through a gate in DosSleep that holds the thread at the end of a chosen
+// generation. The gate's counts live under the recorder's lock, so that one
+// wait sees both.
 
-enum class Kind { Draw, Status, Overflow, Sleep };
-
-struct Event {
-  Kind kind;
-  std::uint32_t a = 0;  // Draw: x; Status: count; Sleep: milliseconds
-  std::uint32_t b = 0;  // Draw: y; Status: generation
-  std::int32_t colour = 0;
-  bool operator==(const Event&) const = default;
+struct SleepGate {
+  std::uint32_t seen = 0;
+  std::uint32_t allowed = std::numeric_limits<std::uint32_t>::max();
+  pid_t sleeperTid = 0;
 };
+SleepGate gate;                  // under recorder.lock
+bool paintDuringRedraw = false;  // under recorder.lock: the next draw sets repaintPending
 
-Event Status(std::uint32_t count, std::uint32_t generation) { return {Kind::Status, count, generation}; }
-Event Draw(std::uint32_t x, std::uint32_t y, std::int32_t colour) { return {Kind::Draw, x, y, colour}; }
-Event Sleep(std::uint32_t ms) { return {Kind::Sleep, ms}; }
-
-void PrintTo(const Event& e, std::ostream* os) {
-  static const char* names[] = {"Draw", "Status", "Overflow", "Sleep"};
-  *os << names[static_cast<int>(e.kind)] << "(" << e.a << ", " << e.b << ", " << e.colour << ")";
+void OpenGate() {
+  {
+    std::lock_guard guard(recorder.lock);
+    gate.allowed = std::numeric_limits<std::uint32_t>::max();
+  }
+  recorder.changed.notify_all();
 }
 
-// Everything the compute thread reports, in order, and a gate in DosSleep
-// that holds the thread at the end of a chosen generation.
-struct Recorder {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<Event> events;
-  std::uint32_t sleepsSeen = 0;
-  std::uint32_t sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
-  pid_t sleeperTid = 0;
-  bool paintDuringRedraw = false;
+bool WaitUntil(const std::function<bool()>& ready) { return recorder.WaitUntil(ready, PATIENCE); }
 
-  void Add(Event e) {
-    {
-      std::lock_guard guard(lock);
-      events.push_back(e);
-    }
-    changed.notify_all();
-  }
-
-  template <typename Ready>
-  bool WaitUntil(Ready ready) {
-    std::unique_lock guard(lock);
-    return changed.wait_for(guard, PATIENCE, ready);
-  }
-
-  std::vector<Event> Take() {
-    std::lock_guard guard(lock);
-    return std::exchange(events, {});
-  }
-
-  void OpenGate() {
-    {
-      std::lock_guard guard(lock);
-      sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
-    }
-    changed.notify_all();
-  }
-};
-
-Recorder recorder;
-
-void RecordDraw(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
+// A draw, and the paint that a test may ask to arrive in the middle of a
+// redraw, as the window thread's WM_PAINT would set it.
+void DrawAndPaint(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
   bool paint = false;
   {
     std::lock_guard guard(recorder.lock);
-    paint = std::exchange(recorder.paintDuringRedraw, false);
+    paint = std::exchange(paintDuringRedraw, false);
   }
-  // A paint arriving in the middle of a redraw, as the window thread's
-  // WM_PAINT would set it.
   if (paint) repaintPending.store(1);
-  recorder.Add(Draw(x, y, colour));
+  RecordDraw(x, y, colour);
 }
-
-void RecordStatus(std::uint32_t count, std::uint32_t generation) { recorder.Add(Status(count, generation)); }
-
-void RecordOverflow() { recorder.Add({Kind::Overflow}); }
 
 void ObserveSleep(ULONG milliseconds) {
   std::unique_lock guard(recorder.lock);
   recorder.events.push_back(Sleep(milliseconds));
-  recorder.sleeperTid = static_cast<pid_t>(syscall(SYS_gettid));
-  std::uint32_t mine = ++recorder.sleepsSeen;
+  gate.sleeperTid = static_cast<pid_t>(syscall(SYS_gettid));
+  std::uint32_t mine = ++gate.seen;
   recorder.changed.notify_all();
-  recorder.changed.wait(guard, [&] { return mine <= recorder.sleepsAllowed; });
+  recorder.changed.wait(guard, [&] { return mine <= gate.allowed; });
 }
 
 std::vector<Event> Only(Kind kind, const std::vector<Event>& events) {
@@ -150,7 +112,9 @@ void Place(const Cells& cells, bool clear = true, int x = 200, int y = 200, int 
 // The draws of a full redraw of the current generation, as RedrawAll makes it.
 std::vector<Event> FullRedraw() {
   std::vector<Event> draws = {Status(CurrentCount(), world.generation)};
-  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { draws.push_back(Draw(x, y, CELL_COLOUR)); });
+  ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) {
+    draws.push_back({Kind::Draw, x, y, CELL_COLOUR});
+  });
   return draws;
 }
 
@@ -166,18 +130,16 @@ class ComputeThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AllocateWorld();
-    engineOutput = {RecordDraw, RecordOverflow, RecordStatus, nullptr};
+    engineOutput = {DrawAndPaint, RecordOverflow, RecordStatus, nullptr};
     foreColour.store(CELL_COLOUR);
     backColour.store(BACK_COLOUR);
     StoreSettings(DEFAULT_SETTINGS);
     repaintPending.store(0);
+    recorder.Reset();
     {
       std::lock_guard guard(recorder.lock);
-      recorder.events.clear();
-      recorder.sleepsSeen = 0;
-      recorder.sleepsAllowed = std::numeric_limits<std::uint32_t>::max();
-      recorder.sleeperTid = 0;
-      recorder.paintDuringRedraw = false;
+      gate = SleepGate{};
+      paintDuringRedraw = false;
     }
     SetSleepObserver(ObserveSleep);
     CreateComputeThread();
@@ -186,16 +148,18 @@ class ComputeThreadTest : public ::testing::Test {
     if (!keepIdleClass) UseRegularClass();
   }
 
+  // Moves the thread to the regular class; the settings stay as they were.
   static void UseRegularClass() {
-    Settings regular = DEFAULT_SETTINGS;
+    const Settings kept = settings;
+    Settings regular = kept;
     regular.idleTime = 0;
     StoreSettings(regular);
     SetComputePriority();
-    StoreSettings(DEFAULT_SETTINGS);
+    StoreSettings(kept);
   }
 
   void TearDown() override {
-    recorder.OpenGate();
+    OpenGate();
     EndComputeThread();
     SetSleepObserver(nullptr);
     engineOutput = {};
@@ -211,8 +175,8 @@ class ComputeThreadTest : public ::testing::Test {
     std::uint32_t sleep;
     {
       std::lock_guard guard(recorder.lock);
-      sleep = recorder.sleepsSeen + n;
-      recorder.sleepsAllowed = sleep - 1;
+      sleep = gate.seen + n;
+      gate.allowed = sleep - 1;
     }
     recorder.changed.notify_all();
     return sleep;
@@ -220,7 +184,7 @@ class ComputeThreadTest : public ::testing::Test {
 
   // True once the thread is held in that sleep; false after PATIENCE.
   static bool HeldIn(std::uint32_t sleep) {
-    return recorder.WaitUntil([&] { return recorder.sleepsSeen >= sleep; });
+    return WaitUntil([&] { return gate.seen >= sleep; });
   }
 
   // Starts the run and holds the thread at the end of its n-th generation.
@@ -236,7 +200,7 @@ class ComputeThreadTest : public ::testing::Test {
   // Stop, given while the gate holds the thread; then it runs on to park.
   static void StopHeld() {
     StopRun();
-    recorder.OpenGate();
+    OpenGate();
     WaitUntilParked();
   }
 
@@ -251,7 +215,7 @@ class ComputeThreadTest : public ::testing::Test {
   // then stops.
   void RunUntilStatus(std::uint32_t g) {
     StartRun();
-    ASSERT_TRUE(recorder.WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       for (const Event& e : recorder.events)
         if (e.kind == Kind::Status && e.b >= g) return true;
       return false;
@@ -314,13 +278,6 @@ TEST_F(ComputeThreadTest, RedrawAllWhileStoppedPostsTheStoppedGeneration) {
 
 // With DrawCells set, a redraw takes the path of a step's draws: the same
 // draws, in the same order, all of them in batches.
-std::vector<std::uint32_t> batchSizes;
-
-void RecordBatch(const CellDraw* draws, std::uint32_t count) {
-  batchSizes.push_back(count);
-  for (std::uint32_t i = 0; i < count; ++i) RecordDraw(draws[i].x, draws[i].y, draws[i].colour);
-}
-
 TEST_F(ComputeThreadTest, RedrawAllHandsTheCellsOverInBatchesWhenDrawCellsIsSet) {
   Cells square;
   for (int row = 1; row <= 30; ++row)
@@ -328,16 +285,16 @@ TEST_F(ComputeThreadTest, RedrawAllHandsTheCellsOverInBatchesWhenDrawCellsIsSet)
   Place(square, true, 100, 100, 30);
   recorder.Take();
   const std::vector<Event> expected = FullRedraw();
-  batchSizes.clear();
-  engineOutput.DrawCells = RecordBatch;
+  recorder.Reset();
+  engineOutput.DrawCells = RecordDraws;
 
   RedrawAll();
 
   EXPECT_EQ(recorder.Take(), expected);
   std::uint32_t batched = 0;
-  for (std::uint32_t size : batchSizes) batched += size;
+  for (std::uint32_t size : recorder.batchSizes) batched += size;
   EXPECT_EQ(batched, 900u) << "every cell goes through DrawCells";
-  EXPECT_GT(batchSizes.size(), 1u) << "a redraw of 900 cells comes in batches";
+  EXPECT_GT(recorder.batchSizes.size(), 1u) << "a redraw of 900 cells comes in batches";
 }
 
 TEST_F(ComputeThreadTest, SleepAfterEveryGenerationIsDelayLessOne) {
@@ -396,7 +353,7 @@ TEST_F(ComputeThreadTest, PaintDuringRedrawIsNotLost) {
   repaintPending.store(1);
   {
     std::lock_guard guard(recorder.lock);
-    recorder.paintDuringRedraw = true;
+    paintDuringRedraw = true;
   }
   RunGenerations(2);
   // Two full redraws, each with its status: before generation 0 and, for the
@@ -419,7 +376,7 @@ TEST_F(ComputeThreadTest, OverflowKeepsSteppingAnEmptyWorldUntilStop) {
 
   StartRun();
   // The window thread has not yet handled the overflow: the thread goes on.
-  ASSERT_TRUE(recorder.WaitUntil([] {
+  ASSERT_TRUE(WaitUntil([] {
     for (const Event& e : recorder.events)
       if (e.kind == Kind::Status && e.b >= 16) return true;
     return false;
@@ -459,7 +416,7 @@ TEST_F(ComputePriorityTest, PriorityClassIsTheThreadsSchedulingPolicy) {
   pid_t tid;
   {
     std::lock_guard guard(recorder.lock);
-    tid = recorder.sleeperTid;
+    tid = gate.sleeperTid;
   }
   ASSERT_NE(tid, 0);
   // Created in the idle-time class whatever the settings say.
@@ -491,7 +448,7 @@ TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
   pid_t tid;
   {
     std::lock_guard guard(recorder.lock);
-    tid = recorder.sleeperTid;
+    tid = gate.sleeperTid;
   }
   ASSERT_EQ(PolicyOf(tid), SCHED_IDLE);
   if (geteuid() != 0) GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
@@ -504,7 +461,7 @@ TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
   while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
-  recorder.OpenGate();
+  OpenGate();
   window.join();
   EXPECT_EQ(PolicyOf(tid), SCHED_IDLE);
 }
@@ -601,10 +558,14 @@ TEST_F(ComputeStressTest, ThreadRunsExactlyWhenRunningEndsAtOne) {
       WaitUntilParked();
       std::uint32_t generation = world.generation;
       std::uint64_t drawn = draws.load();
-      // A thread that wrongly went on would show it here.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // The thread is ended and made anew: it ends only in its next wait, so
+      // a thread that wrongly went on after parking has stepped and drawn by
+      // the time it is gone.
+      EndComputeThread();
       ASSERT_EQ(world.generation, generation) << "round " << round;
       ASSERT_EQ(draws.load(), drawn) << "round " << round;
+      CreateComputeThread();
+      UseRegularClass();
       ++parkedChecks;
     }
   }

@@ -32,12 +32,7 @@ run_and_stop() {
 
 # The status line as a repaint shows it: a resize 20 pels wider and back,
 # after which the client is painted whole. Prints the screenshot.
-exact_line() {
-  xdotool windowsize --sync "$frame" $((WW + 20)) "$WH"
-  e2e_shot_settled 5 "the wider window settles" "$1-wider.png" "$STATUS" >/dev/null
-  xdotool windowsize --sync "$frame" "$WW" "$WH"
-  e2e_shot_settled 5 "the window settles at its size" "$1-exact.png" "$STATUS"
-}
+exact_line() { e2e_repainted_shot "$frame" "$STATUS" "$1-exact"; }
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 

@@ -94,13 +94,20 @@ while [ "$same" -lt 2 ]; do
   fi
 done
 e2e_log "the status line was at rest within $(((rest_at - stop) / 1000)) ms of Ctrl+T"
-resting=$(e2e_now_us)
-e2e_until 5 "a second passes" eval '[ $(($(e2e_now_us) - resting)) -ge 1000000 ]'
-e2e_shot_same "$stopped" "$STATUS" "$(e2e_shot 1-still-stopped.png)" || e2e_fail "the status line moved after Stop"
+
+# And it stays there. At rest the line may still show the last multiple of
+# eight; a repaint has the program show the exact generation, which it reads
+# once the thread is parked. A second repaint, after the first, must show the
+# same line: a thread that went on after Stop would have run thousands of
+# generations between the two.
+exact=$(e2e_repainted_shot "$frame" "$STATUS" 1-exact)
+again=$(e2e_repainted_shot "$frame" "$STATUS" 1-exact-again)
+e2e_shot_same "$exact" "$STATUS" "$again" || e2e_fail "the status line moved after Stop (see $exact and $again)"
 
 # Ctrl+Q while the line runs again.
+e2e_focus "$frame"
 e2e_key ctrl+s
-e2e_shot_until 5 "the status line moves after Ctrl+S again" 1-again.png e2e_shot_differs "$stopped" "$STATUS" >/dev/null
+e2e_shot_until 5 "the status line moves after Ctrl+S again" 1-again.png e2e_shot_differs "$again" "$STATUS" >/dev/null
 e2e_key ctrl+q
 e2e_expect_exit "Ctrl+Q under the flood"
 

@@ -272,6 +272,19 @@ _e2e_settled() {
   return 1
 }
 
+# e2e_repainted_shot WINDOW RECT NAME: makes window WINDOW 20 pels wider and
+# then gives it its size back, after which the program has painted it whole;
+# waits until RECT settles after each step and prints the path of the last
+# screenshot, $E2E_SHOTS/NAME.png.
+e2e_repainted_shot() {
+  local window=$1 rect=$2 name=$3
+  e2e_geometry "$window" R
+  xdotool windowsize --sync "$window" $((RW + 20)) "$RH"
+  e2e_shot_settled 5 "the wider window settles" "$name-wider.png" "$rect" >/dev/null
+  xdotool windowsize --sync "$window" "$RW" "$RH"
+  e2e_shot_settled 5 "the window settles at its size" "$name.png" "$rect"
+}
+
 # Prints the pixel (x, y) of a screenshot as r,g,b.
 e2e_pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:

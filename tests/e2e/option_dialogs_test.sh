@@ -159,7 +159,7 @@ e2e_shot_until 5 "the run goes on after the Colour dialog" 32-colour-running.png
 
 # ---------------------------------------------------------------- About
 
-lines=("QUILBY 0.3" "An Implementation of" "Conway's Life Game for" "OS/2 Presentation Manager by"
+lines=("QUILBY $E2E_VERSION" "An Implementation of" "Conway's Life Game for" "OS/2 Presentation Manager by"
   "the QUILBY contributors")
 about_ys=(90 75 60 45 30)
 for how in Return Escape click; do

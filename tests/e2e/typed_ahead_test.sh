@@ -8,7 +8,12 @@
 #   behind, and the main window has the keys again (Ctrl+I opens it anew).
 # - Ctrl+D Ctrl+D opens one Delay, Ctrl+I Ctrl+D one Select Figure, Alt+O C
 #   twice one Colour, two clicks on About one About box.
-# - Ctrl+I Ctrl+Q ends the dialog and the program, with status 0.
+# - Ctrl+I Down Return places the first figure: the keys typed behind Ctrl+I
+#   reach its dialog.
+# - Ctrl+T Ctrl+I while the run goes on opens Select Figure: Ctrl+I is judged
+#   after the Stop before it has stopped the run.
+# - Ctrl+I Ctrl+Q leaves the dialog open (the Ctrl+Q reaches it and does
+#   nothing there); after Escape, Ctrl+Q ends the program with status 0.
 set -euo pipefail
 quilby=$(realpath "$1")
 source "$(dirname "$0")/harness.sh"
@@ -59,6 +64,25 @@ e2e_start_app "$quilby"
 frame=$(e2e_window "QUILBY")
 e2e_focus "$frame"
 
+# No dialog shows, and there are white pels in the client above the status
+# line (a dialog's list would show white there too): a figure is placed.
+e2e_geometry "$frame"
+client="$((WW - 40))x$((WH - 80))+$WX+$((WY + 30))"
+shows_cells() { [ "$(e2e_count_pels "$1" "$client" '#FFFFFF')" -gt 0 ]; }
+placed() { dialogs_are 0 && shows_cells "$1"; }
+
+type_ahead ctrl+i Down Return
+e2e_shot_until "$E2E_TIMEOUT" "the first figure is placed and no dialog is left after Ctrl+I Down Return" \
+  placed.png placed >/dev/null
+e2e_log "Ctrl+I Down Return typed ahead: the figure is placed, no dialog is left"
+
+# While the run goes on, Init is disabled; the Stop typed before it enables
+# it again by the time Ctrl+I's turn comes.
+before=$(e2e_shot running-before.png)
+e2e_key ctrl+s
+e2e_shot_until "$E2E_TIMEOUT" "the glider moves after Ctrl+S" running.png e2e_shot_differs "$before" "$client" >/dev/null
+expect_one_dialog "Ctrl+T Ctrl+I while running" ctrl+t ctrl+i
+
 expect_one_dialog "Ctrl+I Ctrl+I" ctrl+i ctrl+i
 e2e_key ctrl+i
 e2e_until "$E2E_TIMEOUT" "Ctrl+I reaches the main window after the dialog" dialogs_are 1
@@ -75,5 +99,14 @@ e2e_geometry "$frame"
 about_x=$((WX + 120)) about_y=$((WY + 9))
 expect_one_dialog "two clicks on About" click "$about_x" "$about_y" click "$about_x" "$about_y"
 
+# The Ctrl+Q reaches the dialog, which has no use for it: the dialog stays,
+# shown after the Escape that a later, untyped-ahead key sends.
 type_ahead ctrl+i ctrl+q
-e2e_expect_exit "Ctrl+I Ctrl+Q typed ahead" "$E2E_TIMEOUT"
+e2e_until "$E2E_TIMEOUT" "Select Figure shows after Ctrl+I Ctrl+Q" dialogs_are 1
+e2e_app_running || e2e_fail "Ctrl+Q typed behind Ctrl+I ended the program"
+e2e_key Escape
+e2e_until "$E2E_TIMEOUT" "the dialog closes" dialogs_are 0
+e2e_app_running || e2e_fail "Ctrl+Q typed behind Ctrl+I ended the program"
+e2e_log "Ctrl+I Ctrl+Q typed ahead: the Ctrl+Q went to the dialog, the program goes on"
+e2e_key ctrl+q
+e2e_expect_exit "Ctrl+Q" "$E2E_TIMEOUT"

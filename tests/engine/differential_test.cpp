@@ -141,13 +141,13 @@ class DifferentialTest : public EngineTest {
   // Every birth in foreColour and every death in backColour, each once.
   void ExpectDrawnChanges(const PlainLife& plain) {
     std::size_t births = 0, deaths = 0;
-    for (const Draw& d : recording.draws) {
+    for (const Draw& d : recorder.Draws()) {
       ASSERT_EQ(Mark(d.x, d.y), 0) << "(" << d.x << ", " << d.y << ") drawn twice";
       Mark(d.x, d.y) = 1;
       ASSERT_EQ(d.colour, plain.Alive(d.x, d.y) ? FORE : BACK) << "(" << d.x << ", " << d.y << ")";
       ++(d.colour == FORE ? births : deaths);
     }
-    for (const Draw& d : recording.draws) Mark(d.x, d.y) = 0;
+    for (const Draw& d : recorder.Draws()) Mark(d.x, d.y) = 0;
     // Drawn once each and of the right colour; as many as changed, so all of them.
     EXPECT_EQ(births, plain.Births());
     EXPECT_EQ(deaths, plain.Deaths());
@@ -211,9 +211,9 @@ TEST_F(DifferentialTest, BatchesHandOverTheSameDrawsNearTheCapacity) {
   Run(CROWDED_SOUPS, 2);
   EXPECT_GT(collisions, 0);
   EXPECT_GT(overflows, 0);
-  EXPECT_GT(recording.batches, 0);
-  EXPECT_LE(recording.batches, steps);
-  EXPECT_EQ(recording.batchesAfterOverflow, 0);
+  EXPECT_GT(recorder.Batches(), 0);
+  EXPECT_LE(recorder.Batches(), steps);
+  EXPECT_EQ(recorder.batchesAfterOverflow, 0u);
 }
 
 TEST_F(DifferentialTest, BatchesHandOverTheSameDrawsOnScatteredSoups) {

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the engine tests: a world allocated per test, a recording
-// EngineOutput, and helpers to set and read the lists.
+// Shared by the engine tests: a world allocated per test, the recording
+// EngineOutput (output_recorder.h) installed, and helpers to set and read
+// the lists.
 
 #include <gtest/gtest.h>
 
@@ -9,44 +10,14 @@
 
 #include "engine/step.h"
 #include "engine/world.h"
-
-struct Draw {
-  std::uint16_t x;
-  std::uint16_t y;
-  std::int32_t colour;
-  bool operator==(const Draw&) const = default;
-};
+#include "tests/engine/output_recorder.h"
 
 inline bool operator==(const CellSlot& a, const CellSlot& b) { return a.x == b.x && a.y == b.y; }
 
 inline void PrintTo(const CellSlot& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
-inline void PrintTo(const Draw& d, std::ostream* os) {
-  *os << "(" << d.x << ", " << d.y << ") in " << d.colour;
-}
 
 constexpr std::int32_t FORE = 5;
 constexpr std::int32_t BACK = 7;
-
-// What the engine sent out since the last Reset.
-struct Recording {
-  std::vector<Draw> draws;
-  int overflows = 0;
-  int statuses = 0;
-  int batches = 0;  // DrawCells calls
-  int batchesAfterOverflow = 0;
-};
-inline Recording recording;
-
-inline void RecordDraw(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
-  recording.draws.push_back({x, y, colour});
-}
-inline void RecordDraws(const CellDraw* draws, std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) RecordDraw(draws[i].x, draws[i].y, draws[i].colour);
-  ++recording.batches;
-  recording.batchesAfterOverflow += recording.overflows;
-}
-inline void RecordOverflow() { ++recording.overflows; }
-inline void RecordStatus(std::uint32_t, std::uint32_t) { ++recording.statuses; }
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -55,7 +26,7 @@ class EngineTest : public ::testing::Test {
     engineOutput = {RecordDraw, RecordOverflow, RecordStatus, nullptr};
     foreColour = FORE;
     backColour = BACK;
-    recording = {};
+    recorder.Reset();
   }
   void TearDown() override {
     engineOutput = {nullptr, nullptr, nullptr, nullptr};

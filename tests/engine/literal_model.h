@@ -132,8 +132,7 @@ inline void StepByPieces(StepBy by, std::size_t newCount) {
 // the model's step.
 inline LiteralModel::Step ExpectSameStep(LiteralModel& model, StepBy by = StepBy::Generation) {
   const LiteralModel::Step expected = model.Advance();
-  recording.draws.clear();
-  recording.overflows = 0;
+  recorder.ClearEvents();
   switch (by) {
     case StepBy::Generation: StepGeneration(); break;
     case StepBy::Passes:
@@ -144,8 +143,8 @@ inline LiteralModel::Step ExpectSameStep(LiteralModel& model, StepBy by = StepBy
     case StepBy::Blocks:
     case StepBy::Cells: StepByPieces(by, expected.cells.size()); break;
   }
-  EXPECT_EQ(recording.draws, expected.draws);
-  EXPECT_EQ(recording.overflows, expected.overflowed ? 1 : 0);
+  EXPECT_EQ(recorder.Draws(), expected.draws);
+  EXPECT_EQ(recorder.Count(Kind::Overflow), expected.overflowed ? 1 : 0);
   if (expected.overflowed) {
     EXPECT_EQ(world.lowCount, 0);
     EXPECT_EQ(world.highStart, MAX_CELLS + 1);

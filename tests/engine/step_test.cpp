@@ -29,7 +29,7 @@ TEST_F(StepTest, BlinkerCountsAsDescribed) {
 TEST_F(StepTest, BlinkerDrawsAndFillsSlotsInTheDescribedOrder) {
   SetLowList({{10, 20}, {11, 20}, {12, 20}});
   StepGeneration();
-  EXPECT_EQ(recording.draws,
+  EXPECT_EQ(recorder.Draws(),
             (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
   EXPECT_EQ(world.highStart, 3998);
   EXPECT_EQ(world.generation, 1u);
@@ -42,9 +42,9 @@ TEST_F(StepTest, BlinkerDrawsAndFillsSlotsInTheDescribedOrder) {
   EXPECT_EQ(CellByte(11, 20), CELL_LIVE);
   EXPECT_EQ(CellByte(12, 20), CELL_MARKER);
 
-  recording.draws.clear();
+  recorder.ClearEvents();
   StepGeneration();
-  EXPECT_EQ(recording.draws,
+  EXPECT_EQ(recorder.Draws(),
             (std::vector<Draw>{{10, 20, FORE}, {12, 20, FORE}, {11, 21, BACK}, {11, 19, BACK}}));
   EXPECT_EQ(world.lowCount, 3);
   EXPECT_EQ(world.generation, 2u);
@@ -66,14 +66,14 @@ TEST_F(StepTest, AnEmptyWorldOnlyRewritesTheBorder) {
         ASSERT_EQ(CellByte(x, y), border ? CELL_MARKER : 0);
       }
   }
-  EXPECT_TRUE(recording.draws.empty());
-  EXPECT_EQ(recording.overflows, 0);
+  EXPECT_TRUE(recorder.Draws().empty());
+  EXPECT_EQ(recorder.Count(Kind::Overflow), 0);
 }
 
 TEST_F(StepTest, ALonelyCellDiesDrawnOnce) {
   SetLowList({{200, 100}});
   StepGeneration();
-  EXPECT_EQ(recording.draws, (std::vector<Draw>{{200, 100, BACK}}));
+  EXPECT_EQ(recorder.Draws(), (std::vector<Draw>{{200, 100, BACK}}));
   EXPECT_EQ(CurrentCount(), 0u);
   EXPECT_EQ(CellByte(200, 100), CELL_MARKER);
 }
@@ -81,7 +81,7 @@ TEST_F(StepTest, ALonelyCellDiesDrawnOnce) {
 TEST_F(StepTest, ABlockSurvivesUndrawnInBlockOrder) {
   SetLowList({{10, 10}, {11, 10}, {10, 11}, {11, 11}});
   StepGeneration();
-  EXPECT_TRUE(recording.draws.empty());
+  EXPECT_TRUE(recorder.Draws().empty());
   EXPECT_EQ(world.highStart, 3997);
   EXPECT_EQ(Slots(3997, 4000), (std::vector<CellSlot>{{11, 11}, {10, 11}, {11, 10}, {10, 10}}));
 }
@@ -169,11 +169,11 @@ TEST_F(StepTest, GenerationsUpToTheCapacityFitAndTheNextOverflowsOnce) {
     }
     EXPECT_EQ(CurrentCount(), c.counts);
     // An emptied world goes on stepping quietly.
-    recording = {};
+    recorder.Reset();
     StepGeneration();
     if (c.lastOverflows) {
-      EXPECT_TRUE(recording.draws.empty());
-      EXPECT_EQ(recording.overflows, 0);
+      EXPECT_TRUE(recorder.Draws().empty());
+      EXPECT_EQ(recorder.Count(Kind::Overflow), 0);
       EXPECT_EQ(CurrentCount(), 0u);
     }
   }
@@ -231,19 +231,19 @@ TEST_F(StepTest, AStepHandsItsDrawsOverInOneBatchAndAStillWorldMakesNone) {
   engineOutput = {nullptr, RecordOverflow, RecordStatus, RecordDraws};
   SetLowList({{10, 20}, {11, 20}, {12, 20}, {100, 100}, {101, 100}, {100, 101}, {101, 101}});
   StepGeneration();
-  EXPECT_EQ(recording.batches, 1);
-  EXPECT_EQ(recording.draws,
+  EXPECT_EQ(recorder.Batches(), 1);
+  EXPECT_EQ(recorder.Draws(),
             (std::vector<Draw>{{11, 19, FORE}, {12, 20, BACK}, {11, 21, FORE}, {10, 20, BACK}}));
   // An L of three becomes a block: one birth, in the colour of the moment.
-  recording = {};
+  recorder.Reset();
   foreColour = 9;
   SetLowList({{200, 200}, {201, 200}, {200, 201}});
   StepGeneration();
-  EXPECT_EQ(recording.batches, 1);
-  EXPECT_EQ(recording.draws, (std::vector<Draw>{{201, 201, 9}}));
-  recording = {};
+  EXPECT_EQ(recorder.Batches(), 1);
+  EXPECT_EQ(recorder.Draws(), (std::vector<Draw>{{201, 201, 9}}));
+  recorder.Reset();
   StepGeneration();
-  EXPECT_EQ(recording.batches, 0);
+  EXPECT_EQ(recorder.Batches(), 0);
   EXPECT_EQ(CurrentCount(), 4u);
 }
 
@@ -252,7 +252,7 @@ TEST_F(StepTest, ANullDrawCellDrawsNothingAndStepsTheSame) {
   engineOutput.DrawCell = nullptr;
   StepGeneration();
   EXPECT_EQ(Slots(3998, 4000), (std::vector<CellSlot>{{11, 21}, {11, 20}, {11, 19}}));
-  EXPECT_TRUE(recording.draws.empty());
+  EXPECT_TRUE(recorder.Draws().empty());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(WorldTest, InitPlacesTheFigureAndNothingElse) {
   EXPECT_EQ(Slots(1, 3), (std::vector<CellSlot>{{256, 222}, {257, 222}, {258, 222}}));
   EXPECT_EQ(world.generation, 0u);
   EXPECT_EQ(NonZeroBytes(), (std::vector<Byte>{{256, 222, 0x80}, {257, 222, 0x80}, {258, 222, 0x80}}));
-  EXPECT_TRUE(recording.draws.empty());
+  EXPECT_TRUE(recorder.Draws().empty());
 }
 
 struct PlacementCase {

@@ -10,15 +10,15 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/temp_folder.h"
+
 namespace gallery {
 
 std::string GalleryFolder() { return QUILBY_GALLERY; }
 
 FigureRun RunFigure(const std::string& file, int generations, bool cells) {
-  char errorsName[] = "/tmp/quilby-gallery-XXXXXX";
-  const int fd = mkstemp(errorsName);
-  EXPECT_GE(fd, 0);
-  close(fd);
+  const TempFolder folder;
+  const std::string errorsName = (folder.path() / "errors").string();
   const std::string command = "cd '" + GalleryFolder() + "' && '" QUILBY_RUN "' -g " +
                               std::to_string(generations) + (cells ? " --cells " : " ") + file + " 2>" +
                               errorsName;
@@ -36,7 +36,6 @@ FigureRun RunFigure(const std::string& file, int generations, bool cells) {
   std::stringstream errorText;
   errorText << errors.rdbuf();
   run.errors = errorText.str();
-  std::remove(errorsName);
 
   std::istringstream lines(text);
   std::string line, last;

@@ -11,13 +11,13 @@ namespace {
 
 using DosFind = ScratchDir;
 
-// Every name that a search for spec hands out, in order.
-std::vector<std::string> Found(const char* spec) {
+// Every name that a search for pattern hands out, in order.
+std::vector<std::string> Found(const char* pattern) {
   std::vector<std::string> names;
   HDIR dir = HDIR_SYSTEM;
   USHORT count = 1;
   FILEFINDBUF buffer;
-  APIRET result = DosFindFirst(spec, &dir, FILE_NORMAL, &buffer, sizeof buffer, &count, 0);
+  APIRET result = DosFindFirst(pattern, &dir, FILE_NORMAL, &buffer, sizeof buffer, &count, 0);
   while (result == 0) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(std::string(buffer.achName).size(), buffer.cchName);
@@ -40,7 +40,7 @@ TEST_F(DosFind, PatternsMatchRegularFilesIgnoringCase) {
   std::filesystem::create_symlink("nowhere", "dangling.lif");
 
   struct Case {
-    const char* spec;
+    const char* pattern;
     std::vector<std::string> names;
   } cases[] = {
       {"*.lif", {"a.lif", "ab.lif", "B.lif", "c.LIF", "to-file.lif"}},
@@ -53,8 +53,8 @@ TEST_F(DosFind, PatternsMatchRegularFilesIgnoringCase) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_EQ(Found(c.spec), c.names);
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(Found(c.pattern), c.names);
   }
 }
 

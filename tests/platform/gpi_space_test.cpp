@@ -55,6 +55,14 @@ class GpiTest : public LayerTest {
     return changed;
   }
 
+  // The pels of [x0, x1) x [y0, y1) that are not rgb.
+  int CountOther(LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) {
+    int others = 0;
+    for (LONG y = y0; y < y1; ++y)
+      for (LONG x = x0; x < x1; ++x) others += PmQueryPel(client, x, y) != rgb;
+    return others;
+  }
+
   HWND client;
   LONG cx, cy;
   HPS hps;
@@ -410,30 +418,87 @@ TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
   }
 }
 
-// Both threads at once: the window thread repaints and changes the matrix
-// while the other draws (for the thread sanitizer's sake as much as ours).
+// Both threads at once: while another thread draws a known picture over and
+// over, the window thread changes the matrix and has the rest of the window
+// repainted. Afterwards every pel the drawing reached holds a point's own
+// colour at the point's place under one of the matrices, the last pass shows
+// the picture whole under the last matrix, and the repainted part is the
+// paint's alone.
 TEST_F(GpiTest, BothThreadsDrawAtOnce) {
+  constexpr LONG COLUMNS = 40, ROWS = 30, MAX_SCALE = 3, ROUNDS = 50;
+  // A point's colour follows from the point, so that a pel shows which
+  // point of which matrix set it.
+  auto colourOf = [](LONG x, LONG y) { return (x + y) % 2 ? CLR_RED : CLR_BLUE; };
+  auto rgbOf = [&](LONG x, LONG y) { return colourOf(x, y) == CLR_RED ? 0xFF0000u : 0x0000FFu; };
+  // The window thread's part: right of everything the drawing reaches.
+  const LONG paintLeft = MAX_SCALE * COLUMNS + 10;
+  ASSERT_LT(paintLeft + 10, cx);
+  ASSERT_LT(24 + MAX_SCALE * ROWS, cy);
+  RECTL painted{paintLeft, 0, cx, cy};
+  HPS paint = WinBeginPaint(client, NULLHANDLE, nullptr);
+  WinFillRect(paint, &painted, CLR_YELLOW);
+  WinEndPaint(paint);
+  ASSERT_EQ(PmQueryPel(client, paintLeft, 0), 0xFFFF00u);
+
   Watchdog watchdog;
   std::atomic<bool> stop{false};
-  std::thread drawer([this, &stop] {
-    POINTL p{0, 0};
-    for (LONG i = 0; !stop.load(); ++i) {
-      p = POINTL{i % 200, (i / 200) % 100};
-      GpiSetColor(hps, i % 2 ? CLR_RED : CLR_BLUE);
-      GpiMove(hps, &p);
-      GpiLine(hps, &p);
-      const PELDRAW pels[] = {{p, CLR_GREEN}, {POINTL{p.y, p.x}, CLR_PINK}};
-      GpiSetPels(hps, 2, pels);
+  std::atomic<ULONG> passes{0}, pointsDrawn{0};
+  // Passes by lines of length zero and passes by batches, in turn.
+  std::thread drawer([&] {
+    std::vector<PELDRAW> row(COLUMNS);
+    for (ULONG pass = 0; !stop.load(); ++pass) {
+      for (LONG y = 0; y < ROWS; ++y) {
+        for (LONG x = 0; x < COLUMNS; ++x) {
+          const POINTL p{x, y};
+          if (pass % 2 == 0) {
+            GpiSetColor(hps, colourOf(x, y));
+            GpiMove(hps, &p);
+            GpiLine(hps, &p);
+          } else {
+            row[x] = {p, colourOf(x, y)};
+          }
+        }
+        if (pass % 2 != 0) GpiSetPels(hps, COLUMNS, row.data());
+        pointsDrawn.fetch_add(COLUMNS);
+      }
+      passes.fetch_add(1);
     }
   });
-  for (int round = 0; round < 50; ++round) {
-    SetView(SHORT(1 + round % 3), 0, 0);
-    WinInvalidateRect(client, nullptr, FALSE);
+  SHORT scale = 1;
+  for (int round = 0; round < ROUNDS; ++round) {
+    // Each round waits until the drawing has gone on since the last, so the
+    // two threads truly take turns with the window's image.
+    const ULONG drawn = pointsDrawn.load();
+    scale = SHORT(1 + round % MAX_SCALE);
+    SetView(scale, 0, 0);
+    WinInvalidateRect(client, &painted, FALSE);
     PmDispatchPending();
+    while (pointsDrawn.load() == drawn) std::this_thread::yield();
   }
+  // A pass begun after the last matrix was set draws under it alone.
+  const ULONG lastPass = passes.load() + 2;
+  while (passes.load() < lastPass) std::this_thread::yield();
   stop.store(true);
   drawer.join();
-  SUCCEED();
+
+  EXPECT_EQ(CountOther(paintLeft, 0, cx, cy, 0x000000u), 0) << "the paint's part was drawn over";
+  for (LONG y = 0; y < ROWS; ++y)
+    for (LONG x = 0; x < COLUMNS; ++x)
+      ASSERT_EQ(PmQueryPel(client, scale * x, 24 + scale * y), rgbOf(x, y)) << x << "," << y;
+  // Every other pel the drawing could reach is still the black of the
+  // client's first paint, or a point's colour where one of the matrices puts
+  // that point.
+  for (LONG py = 24; py < 24 + MAX_SCALE * ROWS; ++py)
+    for (LONG px = 0; px < MAX_SCALE * COLUMNS; ++px) {
+      const ULONG pel = PmQueryPel(client, px, py);
+      if (pel == 0x000000u) continue;
+      bool explained = false;
+      for (LONG s = 1; s <= MAX_SCALE && !explained; ++s) {
+        const LONG x = px / s, y = (py - 24) / s;
+        explained = px % s == 0 && (py - 24) % s == 0 && x < COLUMNS && y < ROWS && pel == rgbOf(x, y);
+      }
+      EXPECT_TRUE(explained) << "pel " << px << "," << py << " is " << std::hex << pel;
+    }
 }
 
 }  // namespace

@@ -24,14 +24,22 @@ void Set(const char* name, const char* value) {
   else unsetenv(name);
 }
 
+// No test may rely on a display: the X servers named here never answer (no
+// test uses display 1999), so the cases show the choice and the probe's
+// answer without one.
 TEST(PmChooseDisplay, PrefersX11AndNamesWhatIsMissing) {
+  const char* const deaf = "no X server answers at DISPLAY=:1999";
   const Case cases[] = {
-      {"X11 only", nullptr, ":0", nullptr, nullptr, nullptr},
-      {"Wayland with XWayland", nullptr, ":0", "wayland-0", nullptr, "xcb"},
+      {"X11 that does not answer", nullptr, ":1999", nullptr, deaf, nullptr},
+      {"Wayland with XWayland", nullptr, ":1999", "wayland-0", deaf, "xcb"},
       {"nothing", nullptr, nullptr, nullptr, "DISPLAY is not set", nullptr},
       {"empty values", nullptr, "", "", "DISPLAY is not set", nullptr},
+      {"not a display name", nullptr, "nowhere", nullptr, "DISPLAY=nowhere names no display", nullptr},
+      {"X11 named, DISPLAY unset", "xcb", nullptr, nullptr, "DISPLAY is not set", "xcb"},
+      {"X11 named, with options", "xcb:nograb", ":1999", nullptr, deaf, "xcb:nograb"},
+      {"X11 named, DISPLAY empty", "xcb", "", nullptr, "DISPLAY is not set", "xcb"},
       {"the user's platform", "offscreen", nullptr, nullptr, nullptr, "offscreen"},
-      {"the user's platform on Wayland", "wayland", ":0", "wayland-0", nullptr, "wayland"},
+      {"the user's platform on Wayland", "wayland", ":1999", "wayland-0", nullptr, "wayland"},
   };
   for (const Case& c : cases) {
     Set("QT_QPA_PLATFORM", c.qpa);

@@ -153,6 +153,7 @@ TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
   ASSERT_NE(option, nullptr);
   auto toAbout = [&] {
     QTest::keyClick(FrameWidget(), Qt::Key_F10);
+    PmDispatchPending();  // the frame's keys wait their turn
     QTest::keyClick(bar->actions().first()->menu(), Qt::Key_Right);
     ASSERT_TRUE(option->isVisible());
     QTest::keyClick(option, Qt::Key_Right);
@@ -169,21 +170,25 @@ TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
   toAbout();
   messages.clear();
   QTest::keyClick(FrameWidget(), Qt::Key_Return);
+  PmDispatchPending();
   EXPECT_EQ(commands(), std::vector<USHORT>{IDM_ABOUT});
   EXPECT_EQ(bar->activeAction(), nullptr);
   EXPECT_TRUE(Only(WM_CHAR).empty());
 
   toAbout();
   QTest::keyClick(FrameWidget(), Qt::Key_Left);
+  PmDispatchPending();
   EXPECT_TRUE(option->isVisible()) << "Left opens Option again";
   QTest::keyClick(option, Qt::Key_Escape);
   QTest::keyClick(bar, Qt::Key_Escape);
 
   toAbout();
   QTest::keyClick(FrameWidget(), Qt::Key_Escape);
+  PmDispatchPending();
   EXPECT_EQ(bar->activeAction(), nullptr);
   messages.clear();
   QTest::keyClick(FrameWidget(), Qt::Key_Return);
+  PmDispatchPending();
   EXPECT_TRUE(commands().empty());
 }
 
@@ -217,6 +222,7 @@ TEST_F(WindowTest, F10AndAltAloneOpenTheMenuBar) {
     SCOPED_TRACE(c.name);
     messages.clear();
     c.press(FrameWidget());
+    PmDispatchPending();  // a key other than a modifier waits for its turn
     EXPECT_EQ(first->isVisible(), c.opens);
     EXPECT_EQ(Only(WM_INITMENU).size(), c.opens ? 1u : 0u);
     // Esc closes the submenu, and again leaves the menu bar.

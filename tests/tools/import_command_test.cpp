@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "quilby_version.h"
+#include "tests/temp_folder.h"
 #include "tests/tools/gzipped.h"
 
 extern char** environ;
@@ -30,16 +32,7 @@ namespace fs = std::filesystem;
 
 class ImportCommandTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quilby-import-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void Write(const std::string& name, const std::string& text) { folder_.Write(name, text); }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ / name, std::ios::binary);
     std::stringstream text;
@@ -63,7 +56,8 @@ class ImportCommandTest : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path dir_ = folder_.path();
   std::string out_, err_;
 };
 
@@ -337,7 +331,7 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
 
 TEST_F(ImportCommandTest, AnswersVersionHelpAndMistakes) {
   ASSERT_EQ(Run("--version"), 0);
-  EXPECT_EQ(out_, "quilby-import 0.3\n");
+  EXPECT_EQ(out_, "quilby-import " QUILBY_VERSION "\n");
   ASSERT_EQ(Run("--help"), 0);
   EXPECT_NE(out_.find("Usage: quilby-import"), std::string::npos);
   EXPECT_EQ(Run("--frobnicate x.rle"), 1);

@@ -214,7 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Life105StrayCharacter", "#Life 1.05\n#P 0 0\n.O.\n", 3, 2, "unexpected 'O'"},
         RefusalCase{"Life106MissingY", "#Life 1.06\n0 0\n12\n", 3, 3, "expected an integer y"},
         RefusalCase{"Life106TrailingText", "#Life 1.06\n0 0 0\n", 2, 5, "after the pair"},
-        RefusalCase{"Life106HugeCoordinate", "#Life 1.06\n12345678901 0\n", 2, 1, "expected an integer x"},
+        RefusalCase{
+            "Life106HugeCoordinate", "#Life 1.06\n12345678901 0\n", 2, 1,
+            "x 12345678901 is beyond the reader's limit: a coordinate is at most 1000000000 either way"},
+        RefusalCase{"Life106HugeY", "#Life 1.06\n0 -2147483648\n", 2, 3,
+                    "y -2147483648 is beyond the reader's limit"},
+        RefusalCase{"Life106JustPastTheLimit", "#Life 1.06\n1000000001 0\n", 2, 1, "x 1000000001 is beyond"},
+        RefusalCase{"Life105HugeBlockCorner", "#Life 1.05\n#P 0 2147483647\n*\n", 2, 6,
+                    "y 2147483647 is beyond"},
         RefusalCase{"AlreadyAFigure", "Block\n0 0\nBEGIN\naa\naa\n", 0, 0, "already a QUILBY figure"},
         RefusalCase{"UnknownFormat", "<html>\n", 1, 1, "cannot tell the format"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.label); });
@@ -278,6 +285,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "a\x1A"
                                     "b\tc",
                                     "f", "a b c"},
+                    // U+009B and a lone 0x9B both start a terminal's control
+                    // sequence; the 0x9B inside "ě" (C4 9B) is part of a letter.
+                    DescriptionCase{"C1ControlsBecomeBlanks",
+                                    "a\xC2\x9B"
+                                    "b\x9B"
+                                    "c\xC4\x9B",
+                                    "f", "a b c\xC4\x9B"},
                     // 29 ASCII characters and a two-byte letter: the letter does not fit.
                     DescriptionCase{"NoHalfLetter", std::string(29, 'x') + "\xC3\xA9", "f",
                                     std::string(29, 'x')}),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "figures/loader.h"
+#include "tests/temp_folder.h"
 #include "tools/import/figure_text.h"
 #include "tools/import/read_pattern.h"
 
@@ -129,8 +130,7 @@ std::string RleExporter(const Cells& cells) { return ExportRle(cells, "exported"
 class RoundTripTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(RoundTripTest, EveryGalleryFigureComesBackWithTheSameCells) {
-  char folder[] = "/tmp/quilby-roundtrip-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const TempFolder folder;
   int figures = 0;
   for (const auto& entry : fs::directory_iterator(QUILBY_GALLERY)) {
     if (entry.path().extension() != ".lif") continue;
@@ -150,12 +150,11 @@ TEST_P(RoundTripTest, EveryGalleryFigureComesBackWithTheSameCells) {
     std::string text;
     ASSERT_TRUE(MakeFigureText(pattern, "fallback", text, error)) << file << ": " << error.what;
 
-    const std::string imported = std::string(folder) + "/" + file;
+    const std::string imported = (folder.path() / file).string();
     std::ofstream(imported, std::ios::binary) << text;
     EXPECT_EQ(Loaded(imported), original) << file << "\n" << exported << "\n" << text;
   }
   EXPECT_GE(figures, 30);
-  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest,

@@ -131,6 +131,50 @@ TEST_F(QuilbyRunIo, FailedWritesAreReported) {
   }
 }
 
+// -o as an ordinary user sees it: a file its user may not write is refused
+// and left as it was, a replaced file keeps its mode, and the input may be
+// its own output. Root may write any file, so when the test runs as root the
+// tool runs as nobody (setpriv), in a folder and on files of nobody's.
+TEST_F(QuilbyRunIo, OutputKeepsReadOnlyFilesAndModes) {
+  const bool root = geteuid() == 0;
+  const uid_t user = root ? 65534 : geteuid();
+  const gid_t group = root ? 65534 : getegid();
+  ASSERT_EQ(chown(".", user, group), 0);
+  struct Case {
+    const char* what;
+    const char* target;  // written before with mode, unless it is the input
+    mode_t mode;
+    int status;
+    bool replaced;
+  } cases[] = {
+      {"read-only", "keep.rle", 0444, 1, false},
+      {"read-only to its user, writable to its group", "group.rle", 0464, 1, false},
+      {"private", "private.rle", 0600, 0, true},
+      {"shared with the group", "shared.rle", 0640, 0, true},
+      {"the input itself", "glider.rle", 0640, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("glider.rle", GLIDER_RLE);
+    if (std::string(c.target) != "glider.rle") WriteFile(c.target, "precious\n");
+    for (const char* name : {"glider.rle", c.target}) ASSERT_EQ(chown(name, user, group), 0);
+    ASSERT_EQ(chmod(c.target, c.mode), 0);
+    std::vector<std::string> args = {"-g", "4", "-o", c.target, "glider.rle"};
+    if (root) args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", QUILBY_RUN});
+    const RunResult run = Finish(Start(root ? "/usr/bin/setpriv" : QUILBY_RUN, args));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string now = Slurp(c.target);
+    EXPECT_EQ(now.find("x = 3, y = 3") != std::string::npos, c.replaced) << now;
+    if (!c.replaced) {
+      EXPECT_EQ(now, "precious\n");
+      EXPECT_NE(run.err.find(std::string(c.target) + ": is read-only"), std::string::npos) << run.err;
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(c.target, &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+  }
+}
+
 // ---------------------------------------------------------------- Outputs
 
 // World cells from the bounded plane's coordinates, where the world's

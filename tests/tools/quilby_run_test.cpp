@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "quilby_version.h"
 #include "tests/figures/scratch_dir.h"
 #include "tests/tools/run_tool.h"
 
@@ -292,7 +293,7 @@ TEST_F(QuilbyRun, HelpVersionAndTime) {
   WritePattern("figure.lif", GLIDER);
   RunResult run = RunTool({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "quilby-run 0.3\n");
+  EXPECT_EQ(run.out, "quilby-run " QUILBY_VERSION "\n");
 
   for (const char* help : {"-h", "--help"}) {
     run = RunTool({help});

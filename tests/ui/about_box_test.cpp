@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilby_version.h"
 #include "resources/option_dialogs.h"
 #include "tests/ui/dialog_script.h"
 #include "ui/dialogs/option_commands.h"
@@ -16,7 +17,7 @@ class AboutBox : public testing::Test {
 // The five lines, each a static text as wide as the box, centred across it
 // (the end-to-end test checks the centring on the screen), and OK.
 TEST_F(AboutBox, ShowsFiveCentredLinesAndOk) {
-  const char* const lines[] = {"QUILBY 0.3", "An Implementation of", "Conway's Life Game for",
+  const char* const lines[] = {"QUILBY " QUILBY_VERSION, "An Implementation of", "Conway's Life Game for",
                                "OS/2 Presentation Manager by", "the QUILBY contributors"};
   ASSERT_EQ(aboutDialog.id, IDD_ABOUT);
   ASSERT_EQ(aboutDialog.count, 7);

@@ -13,6 +13,7 @@
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 
@@ -52,10 +53,9 @@ TEST(ClientClose, WhileRunningParksTheThreadAndEndsTheLoop) {
   while (WinGetMsg(hab, &msg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &msg);
   EXPECT_EQ(running.load(), 0);
 
-  // The thread is parked: the world no longer changes.
+  // The thread is parked: the world no longer changes, which the end of the
+  // thread in ShutDown shows below.
   const std::uint32_t generation = world.generation;
-  DispatchFor(50);
-  EXPECT_EQ(world.generation, generation);
 
   // What may still reach the client after its close is let go: no box, no
   // drawing through the released presentation space, no status.
@@ -74,7 +74,12 @@ TEST(ClientClose, WhileRunningParksTheThreadAndEndsTheLoop) {
   WinSendMsg(hwndClient, WM_CLOSE, 0, 0);
   while (WinGetMsg(hab, &msg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &msg);
 
+  // ShutDown ends the thread, which ends only in its next wait: a thread that
+  // had gone on after the close, or that the Start above had woken, would
+  // have stepped the world by the time it is gone. The generation outlives
+  // the world's banks.
   ShutDown();
+  EXPECT_EQ(world.generation, generation);
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "control/compute.h"
 #include "control/settings.h"
 #include "engine/world.h"
+#include "quilby_version.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/status_lines.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 
@@ -67,7 +69,7 @@ TEST(ClientStartup, FirstPaintShowsTheBackgroundAndAnEmptyStatus) {
   EXPECT_EQ(shot.statusCellCount, 0);
   EXPECT_EQ(shot.statusGeneration, 0);
   EXPECT_GT(shot.statusBluePels, 0) << "the status line was not drawn";
-  EXPECT_EQ(StatusLine(StatusInfo{8, 0, 0}), "CELL : 0     TIME : 0     QUILBY 0.3");
+  EXPECT_EQ(StatusLine(StatusInfo{8, 0, 0}), "CELL : 0     TIME : 0     QUILBY " QUILBY_VERSION);
 }
 
 TEST(ClientStartup, FrameIsPlacedAndTitledAsTheProgram) {

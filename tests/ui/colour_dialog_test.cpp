@@ -8,8 +8,8 @@
 #include "resources/option_dialogs.h"
 #include "tests/ui/dialog_script.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
 #include "ui/dialogs/option_commands.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "ui/commands.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,7 @@
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/viewport.h"
 
 namespace {
@@ -502,14 +505,17 @@ TEST_F(CommandsTest, ACommandTypedAheadOfAMessageBoxOpensNoDialog) {
 // ---------------------------------------------------------------- The hand-over
 
 // Holds the compute thread inside a generation step: the first batch of
-// draws with a death in it after arm() waits until release(). A step hands
-// its draws over before it ends, so the hold is inside the step.
+// draws with a death in it after arming waits until the window thread is in
+// the hand-over. WaitUntilParked lifts an idle-time thread to the regular
+// class while it waits for it (control/compute.h), so the held thread sees
+// the hand-over begin in its own scheduling class. A step hands its draws
+// over before it ends, so the hold is inside the step.
 struct StepGate {
   std::mutex mutex;
   std::condition_variable changed;
   bool armed = false;
   bool entered = false;
-  bool released = false;
+  bool idleWhenEntered = false;
 };
 StepGate gate;
 
@@ -520,18 +526,25 @@ void GatedDrawCells(const CellDraw* draws, std::uint32_t count) {
     std::unique_lock lock(gate.mutex);
     if (gate.armed && !gate.entered) {
       gate.entered = true;
+      gate.idleWhenEntered = sched_getscheduler(0) == SCHED_IDLE;
       gate.changed.notify_all();
-      gate.changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.released; });
+      lock.unlock();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     }
   }
   frontEndOutput.DrawCells(draws, count);
 }
 
 TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
+  if (geteuid() != 0) GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
   FigureFolder folder;
   folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
   // A blinker: every step has deaths, so the gate is met inside a step.
   ResetWorld({{50, 50}, {51, 50}, {52, 50}});
+  // In the idle-time class, which the hand-over lifts the thread out of.
+  SetComputePriority();
   engineOutput.DrawCells = GatedDrawCells;
   {
     std::lock_guard lock(gate.mutex);
@@ -541,23 +554,14 @@ TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
   {
     std::unique_lock lock(gate.mutex);
     ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(20), [] { return gate.entered; }));
+    ASSERT_TRUE(gate.idleWhenEntered);
   }
   ASSERT_TRUE(Press('T'));
 
-  // The step is let go only a while after the user has pressed OK: a
-  // placement that did not wait for it would long be done by then, and the
-  // rest of the step would run over the new world.
-  std::thread releaser;
-  Command('I', [&](HWND dialog) {
-    releaser = std::thread([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::lock_guard lock(gate.mutex);
-      gate.released = true;
-      gate.changed.notify_all();
-    });
-    Choose(0)(dialog);
-  });
-  if (releaser.joinable()) releaser.join();
+  // The step is let go only once the window thread waits for it, after the
+  // user has pressed OK: a placement that did not wait would be done by
+  // then, and the rest of the step would run over the new world.
+  Command('I', Choose(0));
   WaitUntilParked();
   engineOutput = frontEndOutput;
 

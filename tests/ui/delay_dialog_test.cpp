@@ -8,7 +8,6 @@
 #include "resources/option_dialogs.h"
 #include "tests/ui/dialog_script.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
 #include "ui/dialogs/option_commands.h"
 
 namespace {

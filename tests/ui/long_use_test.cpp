@@ -26,8 +26,8 @@
 #include "tests/ui/figure_folder.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
 #include "ui/commands.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/world.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 
@@ -89,11 +90,3 @@ POINTL CellPel(int x, int y) {
 }
 
 ULONG Rgb(LONG colour) { return static_cast<ULONG>(GpiQueryRGBColor(hpsClient, 0, colour)) & 0xFFFFFF; }
-
-void DispatchFor(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < until) {
-    PmDispatchPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}

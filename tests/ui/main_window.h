@@ -35,10 +35,6 @@ ULONG Rgb(LONG colour);
 template <typename Done>
 bool DispatchUntil(Done done);
 
-// Dispatches for the given number of milliseconds (only to let the compute
-// thread go on; nothing is measured).
-void DispatchFor(int milliseconds);
-
 #include <chrono>
 #include <thread>
 

@@ -23,8 +23,8 @@
 #include "tests/ui/dialog_script.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
 #include "ui/dialogs/option_commands.h"
+#include "ui/front_end_state.h"
 #include "ui/status.h"
 #include "ui/viewport.h"
 

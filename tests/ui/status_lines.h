@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "quilby_version.h"
+
 struct StatusLineCase {
   std::uint32_t count;  // as posted; the status record keeps its low word
   std::int32_t generation;
@@ -13,13 +15,13 @@ struct StatusLineCase {
 };
 
 inline constexpr StatusLineCase STATUS_LINES[] = {
-    {4000, 12, "CELL : 4000  TIME : 12    QUILBY 0.3"},
-    {0, 99999, "CELL : 0     TIME : 99999 QUILBY 0.3"},
-    {7, 100000, "CELL : 7     TIME : 00000 QUILBY 0.3"},
-    {0x00050003, 123456, "CELL : 3     TIME : 23456 QUILBY 0.3"},
-    {17, 99999, "CELL : 17    TIME : 99999 QUILBY 0.3"},
-    {17, 100000, "CELL : 17    TIME : 00000 QUILBY 0.3"},
-    {17, 123456, "CELL : 17    TIME : 23456 QUILBY 0.3"},
-    {65535, -1, "CELL : 65535 TIME : -1    QUILBY 0.3"},
-    {0, 0, "CELL : 0     TIME : 0     QUILBY 0.3"},
+    {4000, 12, "CELL : 4000  TIME : 12    QUILBY " QUILBY_VERSION},
+    {0, 99999, "CELL : 0     TIME : 99999 QUILBY " QUILBY_VERSION},
+    {7, 100000, "CELL : 7     TIME : 00000 QUILBY " QUILBY_VERSION},
+    {0x00050003, 123456, "CELL : 3     TIME : 23456 QUILBY " QUILBY_VERSION},
+    {17, 99999, "CELL : 17    TIME : 99999 QUILBY " QUILBY_VERSION},
+    {17, 100000, "CELL : 17    TIME : 00000 QUILBY " QUILBY_VERSION},
+    {17, 123456, "CELL : 17    TIME : 23456 QUILBY " QUILBY_VERSION},
+    {65535, -1, "CELL : 65535 TIME : -1    QUILBY " QUILBY_VERSION},
+    {0, 0, "CELL : 0     TIME : 0     QUILBY " QUILBY_VERSION},
 };

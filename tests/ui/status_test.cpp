@@ -7,6 +7,7 @@
 #include "tests/ui/status_lines.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

@@ -1,40 +1,49 @@
-// Init and then Quit typed ahead of the Select Figure dialog: the quit
-// reaches the client through the dialog's own loop, ends that loop and then
-// the program's, and the shut-down after it is as clean as after any close.
+// Keys typed ahead, each judged and delivered when its turn in the queue
+// comes, through the program's own loop: Ctrl+I typed behind Ctrl+T finds
+// the run stopped and opens Select Figure; the keys typed behind Ctrl+I reach
+// that dialog, in order, Ctrl+Q among them (which does nothing there); and
+// the Ctrl+Q typed after the dialog has gone ends the program, as cleanly as
+// any close.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "control/compute.h"
-#include "resources/main_window.h"
 #include "resources/select_figure_dialog.h"
 #include "tests/ui/figure_folder.h"
 #include "tests/ui/main_window.h"
 #include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 
-// The hook only notes each dialog: nothing cancels it, so only the quit can
-// end it.
+// The hook only notes each dialog: only the keys typed can end it.
 std::vector<USHORT> dialogsShown;
 
 void NoteDialog(HWND, USHORT templateId) { dialogsShown.push_back(templateId); }
 
-TEST(TypedAheadQuit, InitInitQuitOpensOneDialogAndEndsTheProgram) {
+TEST(TypedAhead, EachKeyIsJudgedAndDeliveredInItsTurn) {
   FigureFolder folder;
   folder.Write("glider.lif", "Glider", "0 0", "-a-\n--a\naaa\n");
   EnsureMainWindow();
   PmSetDialogHook(NoteDialog);
-  ASSERT_TRUE(PmPressAccelerator(hwndFrame, AF_CONTROL, 'I'));
-  ASSERT_TRUE(PmPressAccelerator(hwndFrame, AF_CONTROL, 'I'));
-  ASSERT_TRUE(PmPressAccelerator(hwndFrame, AF_CONTROL, 'Q'));
+  // Init, the first figure and OK; Start; Stop and Init again at once; in
+  // that dialog Ctrl+Q, then Escape; and Ctrl+Q to the main window.
+  const struct {
+    USHORT flags;
+    char key;
+  } typed[] = {
+      {AF_CONTROL, 'I'}, {0, PMKEY_DOWN},   {0, PMKEY_RETURN}, {AF_CONTROL, 'S'}, {AF_CONTROL, 'T'},
+      {AF_CONTROL, 'I'}, {AF_CONTROL, 'Q'}, {0, PMKEY_ESCAPE}, {AF_CONTROL, 'Q'},
+  };
+  for (const auto& key : typed) ASSERT_TRUE(PmTypeKey(hwndFrame, key.flags, key.key));
 
   QMSG msg;
   while (WinGetMsg(hab, &msg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &msg);
   PmSetDialogHook(nullptr);
-  EXPECT_EQ(dialogsShown, std::vector<USHORT>{IDD_SELECT_FIGURE});
-  EXPECT_EQ(worldReady, 0);  // the dialog ended without OK: nothing placed
+  EXPECT_EQ(dialogsShown, (std::vector<USHORT>{IDD_SELECT_FIGURE, IDD_SELECT_FIGURE}));
+  EXPECT_EQ(worldReady, 1);  // the glider was placed from the first dialog
   EXPECT_EQ(running.load(), 0);
 
   ShutDown();

@@ -10,7 +10,7 @@
 #include "engine/world.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

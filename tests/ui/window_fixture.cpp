@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ui/client.h"
+#include "ui/front_end_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 constexpr std::size_t MAX_DESCRIPTION = 30;
 
 // The description for a pattern: its name, or fallback when it has none,
-// with control characters made blanks and cut to MAX_DESCRIPTION characters
+// with control characters (C0 and C1, as bytes or UTF-8) made blanks and cut to MAX_DESCRIPTION characters
 // (never inside a UTF-8 sequence).
 std::string FigureDescription(std::string_view name, std::string_view fallback);
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/import/tool_io.h"
+
 std::string PlaceText(const ReadError& error) {
   if (error.line <= 0) return "";
   return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
@@ -207,10 +209,20 @@ bool ReadCoordinate(std::string_view text, std::size_t& pos, std::int64_t& value
   std::int64_t magnitude = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
     magnitude = magnitude * 10 + (text[i++] - '0');
-    if (magnitude > 1000000000) return false;
+    if (magnitude > MAX_COORDINATE) return false;
   }
   if (i == digits) return false;
   value = negative ? -magnitude : magnitude;
   pos = i;
   return true;
+}
+
+std::string CoordinateBeyondLimit(std::string_view text, std::size_t pos, std::string_view what) {
+  std::size_t end = pos < text.size() && (text[pos] == '-' || text[pos] == '+') ? pos + 1 : pos;
+  const std::size_t digits = end;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == digits) return "";
+  return std::string(what) + " " + ShownText(text.substr(pos, end - pos)) +
+         " is beyond the reader's limit: a coordinate is at most " + std::to_string(MAX_COORDINATE) +
+         " either way";
 }

@@ -126,7 +126,16 @@ std::string_view TrimBlanks(std::string_view text);
 // A character for a message: 'x' when printable, else "the byte 0x1A".
 std::string DescribeByte(char c);
 
+// The largest magnitude of a coordinate the readers take: no figure needs
+// more, and sums of such numbers stay far inside 32 bits.
+constexpr std::int64_t MAX_COORDINATE = 1000000000;
+
 // Reads an integer (an optional '-' or '+', then digits) at text[pos],
 // advancing pos past it. Refuses a missing number and magnitudes beyond
-// 10^9, which no figure coordinate needs.
+// MAX_COORDINATE.
 bool ReadCoordinate(std::string_view text, std::size_t& pos, std::int64_t& value);
+
+// Why ReadCoordinate refused the text at pos, when it holds a number that is
+// too large: "x 2147483647 is beyond the reader's limit, ..." with what
+// naming the coordinate. Empty when no number stands there.
+std::string CoordinateBeyondLimit(std::string_view text, std::size_t pos, std::string_view what);

@@ -1,4 +1,5 @@
 #include "tools/import/read_pattern.h"
+#include "tools/import/tool_io.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
         haveDescription = true;
       } else if (tag == 'R' && !IsConwayRule(line.substr(2))) {
         return Fail(error, lineNumber, indent + 3,
-                    "rule " + std::string(TrimBlanks(line.substr(2))) + " is not Conway's Life (23/3)");
+                    "rule " + ShownText(TrimBlanks(line.substr(2))) + " is not Conway's Life (23/3)");
       } else if (tag == 'P') {
         std::size_t pos = 2;
         const std::string_view rest = line;
@@ -35,13 +36,15 @@ bool ReadLife105(std::string_view text, Pattern& pattern, ReadError& error) {
           blockX = blockY = 0;
         } else {
           if (!ReadCoordinate(rest, pos, blockX)) {
+            const std::string beyond = CoordinateBeyondLimit(rest, pos, "x");
             return Fail(error, lineNumber, indent + static_cast<int>(pos) + 1,
-                        "\"#P\" must be followed by two integers x y");
+                        beyond.empty() ? "\"#P\" must be followed by two integers x y" : beyond);
           }
           while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t')) ++pos;
           if (!ReadCoordinate(rest, pos, blockY) || pos != rest.size()) {
+            const std::string beyond = CoordinateBeyondLimit(rest, pos, "y");
             return Fail(error, lineNumber, indent + static_cast<int>(pos) + 1,
-                        "\"#P\" must be followed by two integers x y");
+                        beyond.empty() ? "\"#P\" must be followed by two integers x y" : beyond);
           }
         }
         row = 0;

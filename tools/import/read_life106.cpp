@@ -1,4 +1,5 @@
 #include "tools/import/read_pattern.h"
+#include "tools/import/tool_io.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
     if (line[pos] == '#') {
       if (line.substr(pos, 2) == "#R" && !IsConwayRule(line.substr(pos + 2))) {
         return Fail(error, lineNumber, static_cast<int>(pos) + 3,
-                    "rule " + std::string(TrimBlanks(line.substr(pos + 2))) + " is not Conway's Life (23/3)");
+                    "rule " + ShownText(TrimBlanks(line.substr(pos + 2))) + " is not Conway's Life (23/3)");
       }
       if (line.substr(pos, 2) == "#D" && pattern.name.empty()) {
         pattern.name = std::string(TrimBlanks(line.substr(pos + 2)));
@@ -32,12 +33,16 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
     const int column = static_cast<int>(pos) + 1;
     std::int64_t x = 0, y = 0;
     if (!ReadCoordinate(line, pos, x)) {
-      return Fail(error, lineNumber, static_cast<int>(pos) + 1, "expected an integer x");
+      const std::string beyond = CoordinateBeyondLimit(line, pos, "x");
+      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                  beyond.empty() ? "expected an integer x" : beyond);
     }
     const std::size_t afterX = pos;
     SkipBlanks(line, pos);
     if (pos == afterX || !ReadCoordinate(line, pos, y)) {
-      return Fail(error, lineNumber, static_cast<int>(pos) + 1, "expected an integer y after x");
+      const std::string beyond = pos == afterX ? "" : CoordinateBeyondLimit(line, pos, "y");
+      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                  beyond.empty() ? "expected an integer y after x" : beyond);
     }
     SkipBlanks(line, pos);
     if (pos != line.size()) {

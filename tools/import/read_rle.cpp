@@ -1,6 +1,7 @@
 #include <string>
 
 #include "tools/import/read_pattern.h"
+#include "tools/import/tool_io.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
       if (value.empty() || value.size() > 9 ||
           value.find_first_not_of("0123456789") != std::string_view::npos) {
         return Fail(error, lineNumber, valueColumn,
-                    std::string(key) + " must be a whole number, not \"" + std::string(value) + "\"");
+                    std::string(key) + " must be a whole number, not \"" + ShownText(value) + "\"");
       }
       (key == "x" ? haveX : haveY) = true;
     } else if (key == "rule") {
@@ -42,7 +43,7 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
       const std::string_view rule = TrimBlanks(line.substr(pos + equals + 1));
       if (!IsConwayRule(rule)) {
         return Fail(error, lineNumber, valueColumn,
-                    "rule " + std::string(rule) + " is not Conway's Life (B3/S23)");
+                    "rule " + ShownText(rule) + " is not Conway's Life (B3/S23)");
       }
       break;
     }
@@ -114,7 +115,7 @@ bool ReadRle(std::string_view text, Pattern& pattern, ReadError& error) {
       pattern.name = std::string(TrimBlanks(line.substr(2)));
     } else if (line.size() >= 2 && line[1] == 'r' && !IsConwayRule(line.substr(2))) {
       return Fail(error, static_cast<int>(index) + 1, 3,
-                  "rule " + std::string(TrimBlanks(line.substr(2))) + " is not Conway's Life (B3/S23)");
+                  "rule " + ShownText(TrimBlanks(line.substr(2))) + " is not Conway's Life (B3/S23)");
     }
   }
   if (index == lines.size()) {

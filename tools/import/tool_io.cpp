@@ -65,9 +65,8 @@ const char* KindOf(mode_t mode) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// The length of the well-formed UTF-8 sequence of a printable character at
-// text[i], or 0 for a stray byte and for the C1 controls U+0080..U+009F,
-// which some terminals obey.
+}  // namespace
+
 std::size_t PrintableSequence(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
@@ -82,6 +81,8 @@ std::size_t PrintableSequence(std::string_view text, std::size_t i) {
   if (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;
   return length;
 }
+
+namespace {
 
 bool NeedsEscapes(std::string_view name) {
   for (std::size_t i = 0; i < name.size();) {
@@ -179,6 +180,17 @@ bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes
 bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Existing existing,
                     std::string& why, bool& exists) {
   exists = false;
+  struct stat target {};
+  if (existing == Existing::ReplaceWritable && stat(path.c_str(), &target) == 0) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(target.st_mode & 07777));
+      why = std::string("is read-only (mode ") + octal + "), so it was left as it is; make it writable " +
+            "or choose another name";
+      return false;
+    }
+    mode = target.st_mode & 0777;
+  }
   // A short temporary name, so that any name that fits the folder also fits
   // its temporary, and a hidden one, so that no figure list shows it.
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -195,8 +207,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode
     cause = errno;
   }
   if (ok) {
-    ok = existing == Existing::Replace ? rename(temp.c_str(), path.c_str()) == 0
-                                       : PlaceWithoutReplacing(temp, path);
+    ok = existing != Existing::Keep ? rename(temp.c_str(), path.c_str()) == 0
+                                    : PlaceWithoutReplacing(temp, path);
     cause = errno;
     exists = !ok && cause == EEXIST;
   }
@@ -229,6 +241,17 @@ bool CloseStandardOutput(std::string& why) {
 
 std::string ShownName(std::string_view name) {
   return NeedsEscapes(name) ? Escaped(name) : std::string(name);
+}
+
+std::string ShownText(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < text.size() && characters < MAX_SHOWN_CHARACTERS; ++characters) {
+    const auto c = static_cast<unsigned char>(text[end]);
+    const std::size_t length = c < 0x80 ? 1 : PrintableSequence(text, end);
+    end += length == 0 ? 1 : length;
+  }
+  if (end == text.size()) return ShownName(text);
+  return ShownName(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string ShellWord(std::string_view name) {

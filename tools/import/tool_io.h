@@ -29,11 +29,16 @@ enum class InputKinds { RegularFiles, FilesAndPipes };
 // or holds more than MAX_INPUT_BYTES.
 bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes, std::string& why);
 
-enum class Existing { Keep, Replace };
+// What becomes of a file that already stands at the path written: kept (the
+// write fails), replaced, or replaced only when the user may write to it, as
+// a shell's ">" would, and then with its own permission bits.
+enum class Existing { Keep, Replace, ReplaceWritable };
 
 // Writes bytes as the file path with the permission bits mode (see
 // NewFileMode). With Existing::Keep the file must not exist: it is created in
 // one step that fails if anything stands at path by then (exists is set).
+// With Existing::ReplaceWritable a file the user may not write is refused
+// and left as it was, and one that is replaced keeps its mode.
 // False with why on any failure; no temporary file is left behind.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Existing existing,
                     std::string& why, bool& exists);
@@ -45,10 +50,22 @@ mode_t NewFileMode();
 // failed, now or earlier (a full disk, a closed pipe).
 bool CloseStandardOutput(std::string& why);
 
+// The length of the well-formed UTF-8 sequence of a printable character at
+// text[i], or 0 for a stray byte and for the C1 controls U+0080..U+009F,
+// which some terminals obey.
+std::size_t PrintableSequence(std::string_view text, std::size_t i);
+
 // A file name as the tools show it: as it is, unless it holds control
 // characters (or bytes that are not UTF-8), which could drive the terminal;
 // such a name is given in the shell's $'...' quoting, so that it still pastes.
 std::string ShownName(std::string_view name);
+
+// A text from inside a file (a rule, a value, any token a message quotes) as
+// the tools show it: in the same form as ShownName, and of a readable length,
+// its first MAX_SHOWN_CHARACTERS characters followed by "... (N bytes)" when it
+// is longer.
+constexpr std::size_t MAX_SHOWN_CHARACTERS = 60;
+std::string ShownText(std::string_view text);
 
 // The name as one word of a shell command: as it is when it holds only
 // harmless characters, else in single quotes, or in $'...' with control

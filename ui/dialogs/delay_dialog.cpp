@@ -4,7 +4,7 @@
 
 #include "control/settings.h"
 #include "resources/option_dialogs.h"
-#include "ui/message_box.h"
+#include "ui/number_text.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "control/settings.h"
 #include "engine/step.h"
 #include "resources/option_dialogs.h"
-#include "ui/client.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/colour_dialog.h"
 #include "ui/dialogs/delay_dialog.h"
+#include "ui/front_end_state.h"
 #include "ui/message_box.h"
 
 // Each dialog edits a copy of the live Settings, which lives only for the

@@ -6,6 +6,7 @@
 #include "figures/offset_text.h"
 #include "resources/select_figure_dialog.h"
 #include "ui/message_box.h"
+#include "ui/number_text.h"
 
 namespace {
 
