@@ -37,8 +37,8 @@ enum class Kind { Frame, Client, MenuBar, Submenu, Dialog, Button, ListBox, Entr
 
 struct Surface {
   std::mutex lock;
-  QImage image;          // under lock; never copied, so writes never detach it
-  bool changed = false;  // under lock: the screen is behind the image
+  QImage image;   // under lock; never copied, so writes never detach it
+  QRect changed;  // under lock: where the screen is behind the image (its coordinates)
 };
 
 // One item of a frame's menu, kept by the menu bar.
@@ -238,7 +238,8 @@ void ModalLoop(Done done) {
 ULONG ColourRGB(LONG colour);
 std::shared_ptr<Surface> NewSurface();
 void ResizeSurface(Surface& surface, int cx, int cy);
-void PaintSurface(Window& w, QWidget& widget);  // draws the image onto the widget
+// Draws the image's pels of region onto the widget, at the same places.
+void PaintSurface(Window& w, QWidget& widget, const QRegion& region);
 void StartRefreshTimer();
 void StopRefreshTimer();
 // Counts the screen refreshes: the loop gives a window at most one WM_PAINT
@@ -247,6 +248,21 @@ ULONG RefreshNumber();
 // Gives up every presentation space on surface (lentOnly: only those that
 // WinBeginPaint lent).
 void ReleaseSpacesOf(const Surface* surface, bool lentOnly = false);
+
+// Paints a widget whose paint would make fills tall enough for Qt to spread
+// them over its thread pool, a small square (a band) at a time, so that
+// every fill is done on the painting thread (pm_bands.cpp says why). The widget's
+// paintEvent calls Paint with the event's region unless InBand() is true:
+// then it is painting one band, through render, and paints as it would alone.
+class BandPainter {
+ public:
+  bool InBand() const { return inBand_; }
+  void Paint(QWidget& widget, const QRegion& region);
+
+ private:
+  bool inBand_ = false;
+  QImage image_;  // the bands, as render leaves them
+};
 
 // The widgets, made in the one file where Qt events become messages.
 QWidget* MakeFrameWidget(HWND frame);
