@@ -130,19 +130,51 @@ QRect ImageRect(const QImage& image, const RECTL& r) {
 QTimer* refreshTimer = nullptr;
 ULONG refreshNumber = 1;
 
-// Shows the images that changed since the last refresh.
+// The window thread's hold of a surface. A drawing thread holds the lock for
+// one call, microseconds; were the window thread to sleep on it, the drawing
+// thread would have to wake it at every release (a system call, and often
+// the processor given away to the woken thread), thousands of times a second
+// in a fast run. So the window thread spins for a while before it sleeps.
+class WindowThreadHold {
+ public:
+  explicit WindowThreadHold(std::mutex& lock) : lock_(lock) {
+    for (int i = 0; i < SPINS; ++i) {
+      if (lock_.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    lock_.lock();
+  }
+  ~WindowThreadHold() { lock_.unlock(); }
+  WindowThreadHold(const WindowThreadHold&) = delete;
+  WindowThreadHold& operator=(const WindowThreadHold&) = delete;
+
+ private:
+  static constexpr int SPINS = 4000;  // some tens of microseconds
+  std::mutex& lock_;
+};
+
+// Shows the parts of the images that changed since the last refresh.
 void Refresh() {
   ++refreshNumber;
   for (Window* w : LiveWindows()) {
     if (!w->surface || !w->widget) continue;
-    bool changed;
+    QRect changed;
     {
-      std::lock_guard guard(w->surface->lock);
-      changed = w->surface->changed;
-      w->surface->changed = false;
+      WindowThreadHold hold(w->surface->lock);
+      std::swap(changed, w->surface->changed);
     }
-    if (changed) w->widget->update();
+    if (!changed.isEmpty()) w->widget->update(changed);
   }
+}
+
+// The image rectangle of the device pels from a to b (both included, in
+// either order), within the image.
+QRect PelsBetween(const Pels& pels, LONG x0, LONG y0, LONG x1, LONG y1) {
+  const QRect r(QPoint(std::min(x0, x1), pels.height - 1 - std::max(y0, y1)),
+                QPoint(std::max(x0, x1), pels.height - 1 - std::min(y0, y1)));
+  return r & QRect(0, 0, pels.width, pels.height);
 }
 
 }  // namespace
@@ -169,13 +201,16 @@ void ResizeSurface(Surface& surface, int cx, int cy) {
   painter.drawImage(QPoint(0, image.height() - surface.image.height()), surface.image);
   painter.end();
   surface.image.swap(image);
-  surface.changed = true;
+  surface.changed = surface.image.rect();
 }
 
-void PaintSurface(Window& w, QWidget& widget) {
+// Only the pels asked for are copied, each rectangle by itself: a copy of a
+// rectangle is a plain copy of rows for Qt, and the drawing thread waits for
+// no more than that.
+void PaintSurface(Window& w, QWidget& widget, const QRegion& region) {
   QPainter painter(&widget);
-  std::lock_guard guard(w.surface->lock);
-  painter.drawImage(QPoint(0, 0), w.surface->image);
+  WindowThreadHold hold(w.surface->lock);
+  for (const QRect& r : region) painter.drawImage(r.topLeft(), w.surface->image, r);
   ++w.refreshes;
 }
 
@@ -261,7 +296,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
     QRgb* line = reinterpret_cast<QRgb*>(surface.image.scanLine(y));
     std::fill(line + r.left(), line + r.right() + 1, rgb);
   }
-  surface.changed = true;
+  surface.changed |= r;
   return TRUE;
 }
 
@@ -285,7 +320,7 @@ LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foregro
   painter.setPen(QColor::fromRgb(ColourRGB(foreground)));
   painter.drawText(r, align | Qt::TextSingleLine, QString::fromLatin1(text, count));
   painter.end();
-  surface.changed = true;
+  surface.changed |= r;
   return count;
 }
 
@@ -334,7 +369,7 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
   DrawLine(surface.image, from, to, rgb);
-  surface.changed = true;
+  surface.changed |= PelsBetween(Pels(surface.image), from.x, from.y, to.x, to.y);
   return GPI_OK;
 }
 
@@ -347,11 +382,14 @@ LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels) {
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
   const Pels image(surface.image);
+  LONG left = image.width, right = -1, bottom = image.height, top = -1;
   for (LONG i = 0; i < count; ++i) {
     const POINTL at = Map(m, pels[i].ptl);
     SetPel(image, at.x, at.y, 0xFF000000 | ColourRGB(pels[i].lColour));
+    left = std::min(left, at.x), right = std::max(right, at.x);
+    bottom = std::min(bottom, at.y), top = std::max(top, at.y);
   }
-  surface.changed = true;
+  if (right >= left) surface.changed |= PelsBetween(image, left, bottom, right, top);
   return GPI_OK;
 }
 

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/pm_bands.h"
 #include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
 #include "platform/pm_surface.h"
@@ -273,8 +274,8 @@ class ClientWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (Window* w = Find(hwnd_)) PaintSurface(*w, *this);
+  void paintEvent(QPaintEvent* e) override {
+    if (Window* w = Find(hwnd_)) PaintSurface(*w, *this, e->region());
   }
   void resizeEvent(QResizeEvent*) override {
     if (Window* w = Find(hwnd_)) SyncSize(*w);
@@ -416,11 +417,37 @@ class GroupBoxWidget : public QGroupBox {
   }
 };
 
+// A scroll bar of the desktop's style is tall enough to make Qt spread its
+// fills over the thread pool: it is painted in bands.
+class BandedScrollBar : public QScrollBar {
+ public:
+  BandedScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+ protected:
+  // True while a band is painted: what a subclass draws over the bar goes
+  // into the band too.
+  bool InBand() const { return bands_.InBand(); }
+
+  void paintEvent(QPaintEvent* e) override {
+    if (bands_.InBand()) {
+      QScrollBar::paintEvent(e);
+      return;
+    }
+    bands_.Paint(*this, e->region());
+  }
+
+ private:
+  BandPainter bands_;
+};
+
 // Enter in the list is the list's own (LN_ENTER): it does not press the
 // dialog's default button as well.
 class ListWidget : public QListWidget {
  public:
-  ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd) {}
+  ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd) {
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
@@ -447,10 +474,10 @@ class ListWidget : public QListWidget {
 
 // A scroll bar reports what the user does and moves only when told
 // (SBM_SETPOS): after each report it goes back to the position it was given.
-class ScrollBarWidget : public QScrollBar {
+class ScrollBarWidget : public BandedScrollBar {
  public:
   ScrollBarWidget(HWND hwnd, Qt::Orientation orientation, QWidget* parent)
-      : QScrollBar(orientation, parent), hwnd_(hwnd) {
+      : BandedScrollBar(orientation, parent), hwnd_(hwnd) {
     setTracking(false);
     setContextMenuPolicy(Qt::NoContextMenu);  // its "Scroll here" would move the bar unasked
     setRange(0, 0);
@@ -472,8 +499,8 @@ class ScrollBarWidget : public QScrollBar {
   // The style draws no focus on a scroll bar; a keyboard user must see that
   // the arrows now move this one.
   void paintEvent(QPaintEvent* e) override {
-    QScrollBar::paintEvent(e);
-    if (!hasFocus()) return;
+    BandedScrollBar::paintEvent(e);
+    if (!InBand() || !hasFocus()) return;
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -17,12 +17,22 @@
 // window that needs painting is painted before the next such entry is taken,
 // at most once per screen refresh: a status line kept busy by a fast thread
 // still moves on the screen, without being drawn once per post.
+//
+// A wake-up costs the posting thread a system call and often its processor,
+// which the woken window thread takes over: a fast run posting thousands of
+// times a second would spend a good part of its time so. So while another
+// thread keeps posting (its last post taken less than KEEP_POLLING ago), the
+// window thread does not wait to be woken: it looks at the queue every POLL,
+// and posts from other threads meanwhile wake nobody. Its own posts and
+// input wake it as always; a post from another thread waits POLL at most.
 
 #include "platform/pm_queue.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <chrono>
 #include <deque>
 #include <unordered_map>
 
@@ -65,6 +75,13 @@ class Waker : public QObject {
 };
 std::atomic<Waker*> waker{nullptr};
 
+constexpr std::chrono::milliseconds POLL{1};
+constexpr std::chrono::milliseconds KEEP_POLLING{4};
+bool polling = false;  // under queueLock: the window thread looks at the queue every POLL
+// When the window thread last took a post of another thread; its own.
+std::chrono::steady_clock::time_point lastPostFromOther;
+QTimer* pollTimer = nullptr;  // the window thread's
+
 void ClearQueue() {
   std::lock_guard guard(queueLock);
   taken += queue.size();
@@ -82,7 +99,10 @@ bool TakePosted(QMSG* msg, bool leaveQuit, bool paintDue) {
   if (leaveQuit && next.msg.msg == WM_QUIT) return false;
   if (paintDue && next.merging) return false;
   *msg = next.msg;
-  if (next.merging) merging.erase(KindOf(next.msg.hwnd, next.msg.msg));
+  if (next.merging) {
+    merging.erase(KindOf(next.msg.hwnd, next.msg.msg));
+    lastPostFromOther = std::chrono::steady_clock::now();
+  }
   queue.pop_front();
   ++taken;
   return true;
@@ -124,7 +144,16 @@ bool NextMessage(QMSG* msg, bool wait) {
   }
   // A window painted in this refresh and invalid again waits for the next
   // one: the refresh timer wakes this wait.
-  if (wait) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!wait) return false;
+  const bool keepPolling = std::chrono::steady_clock::now() - lastPostFromOther < KEEP_POLLING;
+  {
+    std::lock_guard guard(queueLock);
+    polling = keepPolling;
+    // A post that came while polling woke nobody: take it before waiting.
+    if (!polling && !queue.empty()) return false;
+  }
+  if (polling) pollTimer->start(POLL);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return false;
 }
 
@@ -149,6 +178,10 @@ HAB WinInitialize(USHORT) {
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   ApplyChosenLook();
   waker.store(new Waker);
+  pollTimer = new QTimer;
+  pollTimer->setSingleShot(true);
+  pollTimer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(pollTimer, &QTimer::timeout, [] {});
   StartWindowThread();
   StartRefreshTimer();
   return THE_HAB;
@@ -164,8 +197,11 @@ BOOL WinTerminate(HAB hab) {
     std::lock_guard guard(queueLock);
     EndWindowThread();
     oldWaker = waker.exchange(nullptr);
+    polling = false;
   }
   delete oldWaker;
+  delete pollTimer;
+  pollTimer = nullptr;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   PmSetDialogHook(nullptr);
   PmSetMessageBoxHook(nullptr);
@@ -223,7 +259,7 @@ BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   const bool wasEmpty = queue.empty();
   queue.push_back(Posted{QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}}, fromOtherThread});
   if (fromOtherThread) merging[kind] = taken + queue.size() - 1;
-  if (wasEmpty)
+  if (wasEmpty && !(fromOtherThread && polling))
     if (Waker* target = waker.load()) QCoreApplication::postEvent(target, new QEvent(QEvent::User));
   return TRUE;
 }

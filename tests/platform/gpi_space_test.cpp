@@ -3,9 +3,14 @@
 // never waits for the screen.
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <atomic>
+#include <functional>
 #include <future>
 
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;
@@ -317,6 +322,100 @@ TEST_F(GpiTest, DrawingThreadNeverWaitsForTheScreen) {
   while (PmQueryRefreshCount(client) == refreshesBefore)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_LE(PmQueryRefreshCount(client) - refreshesBefore, 2u);
+}
+
+// What the screen shows of the client after a refresh: the offscreen
+// screen's picture of the frame's window, as (x, y) from the bottom left.
+class ScreenOf {
+ public:
+  explicit ScreenOf(HWND client) : widget_(pm::Find(client)->widget) {
+    QWidget* top = widget_->window();
+    at_ = widget_->mapTo(top, QPoint(0, 0));
+    shot_ = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+  }
+  ULONG Pel(LONG x, LONG y) const {
+    return shot_.pixel(at_.x() + x, at_.y() + widget_->height() - 1 - y) & 0xFFFFFF;
+  }
+
+ private:
+  QWidget* widget_;
+  QPoint at_;
+  QImage shot_;
+};
+
+// Each drawing call tells the refresh which pels it changed, and only those
+// are shown again: after a refresh the screen must hold every pel of the
+// image. Each case draws one small thing by itself, so that the refresh
+// shows no more than that thing's own rectangle, at the image's edges too.
+TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
+  Watchdog watchdog;
+  SetView(1, 0, -24);  // world coordinates are the client's pels
+  // Waits for the refresh that shows the change; a change that asks for no
+  // refresh fails here, at a deadline.
+  auto refreshed = [this] {
+    const ULONG before = PmQueryRefreshCount(client);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (PmQueryRefreshCount(client) == before) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+  };
+  auto onePel = [this](LONG x, LONG y, LONG colour) {
+    const PELDRAW pel{{x, y}, colour};
+    GpiSetPels(hps, 1, &pel);
+  };
+  auto line = [this](LONG x0, LONG y0, LONG x1, LONG y1) {
+    GpiSetColor(hps, CLR_CYAN);
+    POINTL from{x0, y0}, to{x1, y1};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+  };
+  auto inPaint = [this](auto draw) {
+    HPS paint = WinBeginPaint(client, NULLHANDLE, nullptr);
+    draw(paint);
+    WinEndPaint(paint);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"the pel at the bottom left", [&] { onePel(0, 0, CLR_RED); }},
+      {"the pel at the top right", [&] { onePel(cx - 1, cy - 1, CLR_GREEN); }},
+      {"a pel on the top row", [&] { onePel(7, cy - 1, CLR_YELLOW); }},
+      {"a pel on the right column", [&] { onePel(cx - 1, 9, CLR_PINK); }},
+      {"a pel outside, and one inside", [&] { onePel(cx, cy, CLR_BLUE), onePel(3, 4, CLR_BLUE); }},
+      {"a line falling to the right", [&] { line(5, cy - 3, 40, cy - 30); }},
+      {"a line rising to the left", [&] { line(cx - 2, 2, cx - 50, 20); }},
+      {"a fill",
+       [&] {
+         inPaint([&](HPS ps) {
+           RECTL r{cx / 2, cy / 2, cx / 2 + 7, cy / 2 + 3};
+           WinFillRect(ps, &r, CLR_WHITE);
+         });
+       }},
+      {"a line of text",
+       [&] {
+         inPaint([&](HPS ps) {
+           RECTL r{20, cy / 3, 200, cy / 3 + 16};
+           WinDrawText(ps, 5, "12345", &r, CLR_YELLOW, CLR_BLUE, DT_LEFT | DT_TOP | DT_ERASERECT);
+         });
+       }},
+  };
+  inPaint([&](HPS ps) {
+    RECTL all{0, 0, cx, cy};
+    WinFillRect(ps, &all, CLR_BLACK);
+  });
+  ASSERT_TRUE(refreshed());
+  for (const auto& [what, draw] : cases) {
+    draw();
+    EXPECT_TRUE(refreshed()) << what << ": no refresh";
+    const ScreenOf screen(client);
+    int wrong = 0;
+    for (LONG y = 0; y < cy; ++y)
+      for (LONG x = 0; x < cx; ++x)
+        if (screen.Pel(x, y) != PmQueryPel(client, x, y) && ++wrong <= 3)
+          ADD_FAILURE() << what << ": pel (" << x << ", " << y << ") shows " << std::hex << screen.Pel(x, y)
+                        << ", drawn " << PmQueryPel(client, x, y);
+    EXPECT_EQ(wrong, 0) << what;
+  }
 }
 
 // Both threads at once: while another thread draws a known picture over and
