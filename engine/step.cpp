@@ -182,7 +182,7 @@ void Count(CellRange cells) {
 
 // Whether the cell lies in the outermost usable rows or columns.
 inline bool NextToBorder(Packed cell) {
-  return (XOf(cell) - 2u > USABLE_COLUMNS - 3u) | (YOf(cell) - 2u > USABLE_ROWS - 3u);
+  return (XOf(cell) - 2u > USABLE_COLUMNS - 3u) || (YOf(cell) - 2u > USABLE_ROWS - 3u);
 }
 
 // Puts CELL_MARKER back into the border bytes that the counting of the cell
