@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/import/figure_text.h"
-#include "tools/import/gzip_text.h"
-#include "tools/import/read_pattern.h"
+#include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
+#include "patterns/read_pattern.h"
 
 namespace {
 

@@ -50,7 +50,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 
 namespace pm {
 

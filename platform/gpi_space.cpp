@@ -19,7 +19,8 @@
 #include <QtGui/QPainter>
 #include <atomic>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
 
 namespace pm {

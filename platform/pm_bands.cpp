@@ -17,10 +17,11 @@
 // fill stays on the painting thread, and the pels are the ones a single
 // paint gives (the style draws the same shapes, clipped).
 
+#include "platform/pm_bands.h"
+
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
-
-#include "platform/pm_internal.h"
+#include <QtWidgets/QWidget>
 
 namespace pm {
 

@@ -4,6 +4,8 @@
 // a scroll bar's range and position as the program set them, which the
 // slider leaves while the user holds it, and a radio button's group.
 
+#include "platform/pm_controls.h"
+
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
@@ -15,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_table.h"
 
 namespace pm {
 namespace {

@@ -6,6 +6,8 @@
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
 
+#include "platform/pm_dialog.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -16,8 +18,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_queue.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
+#include "platform/pm_window.h"
 
 namespace pm {
 namespace {

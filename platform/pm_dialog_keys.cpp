@@ -7,7 +7,8 @@
 #include <QtWidgets/QRadioButton>
 #include <vector>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_dialog.h"
+#include "platform/pm_table.h"
 
 namespace pm {
 namespace {

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 
 namespace {
 

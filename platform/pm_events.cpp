@@ -39,8 +39,14 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_bands.h"
+#include "platform/pm_dialog.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
+#include "platform/pm_window.h"
 
 namespace pm {
 namespace {

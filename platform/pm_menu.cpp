@@ -6,11 +6,14 @@
 // the item's submenu (WM_INITMENU), exactly as opening the submenu would, and
 // is dropped when the item is then disabled.
 
+#include "platform/pm_menu.h"
+
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
 
 namespace pm {
 namespace {

@@ -4,8 +4,12 @@
 #include <QtWidgets/QMessageBox>
 #include <memory>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_dialog.h"
+#include "platform/pm_queue.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
+#include "platform/pm_window.h"
 
 using namespace pm;
 

@@ -1,5 +1,5 @@
-// The anchor block, the window table, the message queue and the loops that
-// empty it.
+// The anchor block, the message queue and the loops that empty it. The
+// window table is pm_table.cpp's.
 //
 // Posted messages wait in one queue under one mutex; posting from another
 // thread adds to it and, when it was empty, wakes the window thread with a Qt
@@ -26,18 +26,23 @@
 // and posts from other threads meanwhile wake nobody. Its own posts and
 // input wake it as always; a post from another thread waits POLL at most.
 
+#include "platform/pm_queue.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <chrono>
 #include <deque>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/classic_style.h"
-#include "platform/pm_internal.h"
+#include "platform/pm_controls.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_window.h"
 
 namespace pm {
 namespace {
@@ -46,25 +51,6 @@ namespace {
 
 constexpr HAB THE_HAB = 1;
 constexpr HMQ THE_HMQ = 1;
-
-std::atomic<bool> started{false};
-std::thread::id windowThread;
-const RESOURCES* resources = nullptr;
-
-// The table: a record per slot, the generation of each slot's handles, and
-// the handle now alive in each slot (0 when free) for other threads to check.
-// Freed slots are reused oldest first, and only once enough of them are free,
-// so that a slot comes round again rarely and its 16-bit generation lasts.
-std::vector<std::unique_ptr<Window>> table;
-std::vector<USHORT> generations;
-std::array<std::atomic<HWND>, MAX_WINDOWS> liveHandles{};
-std::deque<size_t> freeSlots;
-constexpr size_t REUSE_WHEN_FREE = 256;
-Window* oldestLive = nullptr;
-Window* newestLive = nullptr;
-
-size_t SlotOf(HWND hwnd) { return hwnd & 0xFFFF; }
-HWND HandleOf(size_t slot, USHORT generation) { return HWND(ULONG(generation) << 16 | ULONG(slot)); }
 
 struct Posted {
   QMSG msg;
@@ -127,7 +113,7 @@ bool TakePosted(QMSG* msg, bool leaveQuit, bool paintDue) {
 // no WM_PAINT from the loop in this screen refresh.
 Window* FirstInvalid(bool throttled) {
   const ULONG refresh = RefreshNumber();
-  for (Window* w = oldestLive; w; w = w->newer)
+  for (Window* w = OldestLive(); w; w = w->newer)
     if (w->invalid && w->widget && w->widget->isVisible() && !(throttled && w->paintedInRefresh == refresh))
       return w;
   return nullptr;
@@ -141,82 +127,10 @@ QMSG PaintMessage(Window& w) {
 // Destroying a window destroys its children, and a procedure may still make
 // windows meanwhile: the oldest live window goes until none is left.
 void DestroyAll() {
-  while (oldestLive) WinDestroyWindow(oldestLive->hwnd);
+  while (Window* oldest = OldestLive()) WinDestroyWindow(oldest->hwnd);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- The table
-
-Window* Find(HWND hwnd) {
-  const size_t slot = SlotOf(hwnd);
-  if (slot >= table.size() || !OnWindowThread()) return nullptr;
-  Window* w = table[slot].get();
-  return w && w->hwnd == hwnd ? w : nullptr;
-}
-
-Window* NewWindow(Kind kind, HWND parent) {
-  size_t slot;
-  if (freeSlots.size() >= REUSE_WHEN_FREE || (table.size() >= MAX_WINDOWS && !freeSlots.empty())) {
-    slot = freeSlots.front();
-    freeSlots.pop_front();
-  } else if (table.size() < MAX_WINDOWS) {
-    slot = table.size();
-    table.emplace_back();
-    generations.push_back(0);
-  } else {
-    return nullptr;
-  }
-  // Generation 0 is never used, so no handle is below 0x10000.
-  generations[slot] = USHORT(generations[slot] == 0xFFFF ? 1 : generations[slot] + 1);
-  table[slot] = std::make_unique<Window>();
-  Window* w = table[slot].get();
-  w->kind = kind;
-  w->hwnd = HandleOf(slot, generations[slot]);
-  w->parent = parent;
-  w->older = newestLive;
-  (newestLive ? newestLive->newer : oldestLive) = w;
-  newestLive = w;
-  if (Window* p = Find(parent)) {
-    w->previousSibling = p->lastChild;
-    (p->lastChild ? p->lastChild->nextSibling : p->firstChild) = w;
-    p->lastChild = w;
-  }
-  liveHandles[slot].store(w->hwnd);
-  return w;
-}
-
-void ForgetWindow(HWND hwnd) {
-  Window* w = Find(hwnd);
-  if (!w) return;
-  (w->older ? w->older->newer : oldestLive) = w->newer;
-  (w->newer ? w->newer->older : newestLive) = w->older;
-  if (Window* p = Find(w->parent)) {
-    (w->previousSibling ? w->previousSibling->nextSibling : p->firstChild) = w->nextSibling;
-    (w->nextSibling ? w->nextSibling->previousSibling : p->lastChild) = w->previousSibling;
-  }
-  const size_t slot = SlotOf(hwnd);
-  liveHandles[slot].store(NULLHANDLE);
-  table[slot].reset();
-  freeSlots.push_back(slot);
-}
-
-bool OnWindowThread() { return started.load() && std::this_thread::get_id() == windowThread; }
-
-std::vector<Window*> LiveWindows() {
-  std::vector<Window*> all;
-  for (Window* w = oldestLive; w; w = w->newer) all.push_back(w);
-  return all;
-}
-
-std::vector<Window*> ChildrenOf(HWND hwnd) {
-  std::vector<Window*> children;
-  if (Window* p = Find(hwnd))
-    for (Window* w = p->firstChild; w; w = w->nextSibling) children.push_back(w);
-  return children;
-}
-
-const RESOURCES* Resources() { return resources; }
 
 // ---------------------------------------------------------------- One round of the loop
 
@@ -250,7 +164,7 @@ using namespace pm;
 // ---------------------------------------------------------------- Anchor block and queue
 
 HAB WinInitialize(USHORT) {
-  if (started.load()) return NULLHANDLE;
+  if (LayerStarted()) return NULLHANDLE;
   if (!QApplication::instance()) {
     static int argc = 1;
     static char name[] = "quilby";
@@ -263,13 +177,12 @@ HAB WinInitialize(USHORT) {
   // past the frame that hands them to the layer.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   ApplyChosenLook();
-  windowThread = std::this_thread::get_id();
   waker.store(new Waker);
   pollTimer = new QTimer;
   pollTimer->setSingleShot(true);
   pollTimer->setTimerType(Qt::PreciseTimer);
   QObject::connect(pollTimer, &QTimer::timeout, [] {});
-  started.store(true);
+  StartWindowThread();
   StartRefreshTimer();
   return THE_HAB;
 }
@@ -282,7 +195,7 @@ BOOL WinTerminate(HAB hab) {
   ClearQueue();
   {
     std::lock_guard guard(queueLock);
-    started.store(false);
+    EndWindowThread();
     oldWaker = waker.exchange(nullptr);
     polling = false;
   }
@@ -328,8 +241,8 @@ MRESULT WinDispatchMsg(HAB, PQMSG msg) {
 }
 
 BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-  if (!started.load()) return FALSE;
-  if (hwnd != NULLHANDLE && liveHandles[SlotOf(hwnd)].load() != hwnd) return FALSE;
+  if (!LayerStarted()) return FALSE;
+  if (hwnd != NULLHANDLE && !IsLiveHandle(hwnd)) return FALSE;
   const bool fromOtherThread = !OnWindowThread();
   const std::uint64_t kind = KindOf(hwnd, msg);
   // The wake-up goes out under the queue's lock, so that WinTerminate cannot
@@ -378,8 +291,6 @@ MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     default: return nullptr;
   }
 }
-
-void PmSetResources(const RESOURCES* table) { resources = table; }
 
 // ---------------------------------------------------------------- Test seams
 

@@ -8,8 +8,10 @@
 // pmwin.h, run dialogs with WinLoadDlg and WinProcessDlg or drive them
 // through a dialog hook, replace the message box with a recorder, choose menu
 // items and press accelerator keys as a user would, read the pels of a window
-// and show a window again as the window system does.
+// and show a window again as the window system does. The queries of a
+// window's place, text and colours that only the tests make are here too.
 
+#include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 
 // Dispatches every posted message, pending WM_PAINT and waiting user-input
@@ -66,3 +68,32 @@ ULONG PmQueryRefreshCount(HWND hwnd);
 // own, so its windows get WM_PAINT for their parts of rect. FALSE when hwnd
 // is no top-level window that has been shown.
 BOOL PmExposeWindow(HWND hwnd, const RECTL* rect);
+
+// A window's place as WinQueryWindowPos reports it, relative to its parent.
+struct SWP {
+  USHORT fs;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  HWND hwndInsertBehind;
+  HWND hwnd;
+};
+using PSWP = SWP*;
+
+// Fills *swp with the window's place and size relative to its parent. TRUE.
+BOOL WinQueryWindowPos(HWND hwnd, PSWP swp);
+
+// The window's text: a frame's title as shown, a control's text. Set answers
+// TRUE; query copies at most size − 1 characters and a NUL, answering the
+// length copied. (The program sets a dialog item's text with
+// WinSetDlgItemText, which goes through these.)
+BOOL WinSetWindowText(HWND hwnd, PCSZ text);
+LONG WinQueryWindowText(HWND hwnd, LONG size, PSZ buffer);
+
+// Converts count points from dialog units of the dialog to pels (toPels TRUE)
+// or back. TRUE.
+BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels);
+
+// The colour index as 0xRRGGBB.
+LONG GpiQueryRGBColor(HPS hps, ULONG options, LONG colour);

@@ -5,6 +5,8 @@
 // parent; Qt counts from the top left, so a child is placed again whenever its
 // parent's height changes, and it stays where it was from the bottom.
 
+#include "platform/pm_window.h"
+
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -23,11 +25,18 @@
 #include <cstring>
 #include <map>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_controls.h"
+#include "platform/pm_menu.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "platform/pm_testing.h"
+#include "platform/pm_widgets.h"
 
 namespace pm {
 namespace {
+
+// The program's resources, which frames, menus and dialogs are made from.
+const RESOURCES* resources = nullptr;
 
 struct WindowClass {
   PFNWP procedure;
@@ -115,6 +124,8 @@ Window* NewClassWindow(const WindowClass& cls, HWND parent, QWidget* parentWidge
 }
 
 }  // namespace
+
+const RESOURCES* Resources() { return resources; }
 
 // ---------------------------------------------------------------- Places and sizes
 
@@ -278,6 +289,8 @@ ULONG PmIconPel(char c) {
 }
 
 // ---------------------------------------------------------------- Classes and windows
+
+void PmSetResources(const RESOURCES* table) { resources = table; }
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP procedure, ULONG classStyle, USHORT windowWords) {
   if (!className || !procedure || !OnWindowThread()) return FALSE;

@@ -100,6 +100,3 @@ struct PELDRAW {
 // colour stay as they were. Answers GPI_OK, or GPI_ERROR for a bad handle, a
 // negative count or no points.
 LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels);
-
-// The colour index as 0xRRGGBB.
-LONG GpiQueryRGBColor(HPS hps, ULONG options, LONG colour);

@@ -87,18 +87,6 @@ using PQMSG = QMSG*;
 // A window or dialog procedure.
 using PFNWP = MRESULT (*)(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-// A window's place as WinQueryWindowPos reports it, relative to its parent.
-struct SWP {
-  USHORT fs;
-  LONG cy;
-  LONG cx;
-  LONG y;
-  LONG x;
-  HWND hwndInsertBehind;
-  HWND hwnd;
-};
-using PSWP = SWP*;
-
 // ---------------------------------------------------------------- Message parameters
 
 inline MPARAM MPFROMLONG(ULONG l) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l)); }
@@ -122,7 +110,6 @@ inline USHORT SHORT2FROMMR(MRESULT mr) { return SHORT2FROMMP(mr); }
 
 constexpr HWND HWND_DESKTOP = 1;
 constexpr HWND HWND_TOP = 3;
-constexpr HWND HWND_BOTTOM = 4;
 
 // WinQueryWindow
 constexpr SHORT QW_PARENT = 5;
@@ -132,8 +119,6 @@ constexpr SHORT QW_OWNER = 6;
 constexpr SHORT QWL_USER = 0;
 
 // Frame controls, found with WinWindowFromID(frame, ...).
-constexpr USHORT FID_SYSMENU = 0x8002;
-constexpr USHORT FID_TITLEBAR = 0x8003;
 constexpr USHORT FID_MENU = 0x8005;
 constexpr USHORT FID_VERTSCROLL = 0x8006;
 constexpr USHORT FID_HORZSCROLL = 0x8007;
@@ -170,7 +155,6 @@ constexpr ULONG FCF_MAXBUTTON = 0x0020;
 constexpr ULONG FCF_VERTSCROLL = 0x0040;
 constexpr ULONG FCF_HORZSCROLL = 0x0080;
 constexpr ULONG FCF_TASKLIST = 0x0800;
-constexpr ULONG FCF_SHELLPOSITION = 0x0400;
 constexpr ULONG FCF_ICON = 0x4000;
 constexpr ULONG FCF_ACCELTABLE = 0x8000;
 
@@ -180,14 +164,12 @@ constexpr ULONG FS_DLGBORDER = 0x0080;
 // Push buttons, check boxes and radio buttons (low word). The kind is the low
 // four bits; BS_DEFAULT marks the button that Enter presses.
 constexpr ULONG BS_PUSHBUTTON = 0x0000;
-constexpr ULONG BS_CHECKBOX = 0x0001;
 constexpr ULONG BS_AUTOCHECKBOX = 0x0002;
 constexpr ULONG BS_RADIOBUTTON = 0x0003;
 constexpr ULONG BS_AUTORADIOBUTTON = 0x0004;
 constexpr ULONG BS_DEFAULT = 0x0400;
 
 // Entry fields (low word).
-constexpr ULONG ES_LEFT = 0x0000;
 constexpr ULONG ES_RIGHT = 0x0002;
 constexpr ULONG ES_AUTOSCROLL = 0x0004;
 constexpr ULONG ES_READONLY = 0x0040;
@@ -496,9 +478,6 @@ BOOL WinDestroyWindow(HWND hwnd);
 // call returns. TRUE.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, USHORT flags);
 
-// Fills *swp with the window's place and size relative to its parent. TRUE.
-BOOL WinQueryWindowPos(HWND hwnd, PSWP swp);
-
 // The window related to hwnd by code (QW_PARENT, QW_OWNER); lock is ignored.
 HWND WinQueryWindow(HWND hwnd, SHORT code, BOOL lock);
 
@@ -511,12 +490,6 @@ HWND WinWindowFromID(HWND parent, USHORT id);
 // pointer does not fit in the window's words.
 BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p);
 PVOID WinQueryWindowPtr(HWND hwnd, SHORT index);
-
-// The window's text: a frame's title as shown, a control's text. Set answers
-// TRUE; query copies at most size − 1 characters and a NUL, answering the
-// length copied.
-BOOL WinSetWindowText(HWND hwnd, PCSZ text);
-LONG WinQueryWindowText(HWND hwnd, LONG size, PSZ buffer);
 
 // ---------------------------------------------------------------- Painting
 
@@ -589,10 +562,6 @@ MRESULT WinSendDlgItemMsg(HWND dialog, USHORT id, USHORT msg, MPARAM mp1, MPARAM
 // copies at most size − 1 characters and a NUL and answers the length.
 BOOL WinSetDlgItemText(HWND dialog, USHORT id, PCSZ text);
 LONG WinQueryDlgItemText(HWND dialog, USHORT id, LONG size, PSZ buffer);
-
-// Converts count points from dialog units of the dialog to pels (toPels TRUE)
-// or back. TRUE.
-BOOL WinMapDlgPoints(HWND dialog, PPOINTL points, ULONG count, BOOL toPels);
 
 // ---------------------------------------------------------------- Message boxes
 

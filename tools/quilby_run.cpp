@@ -27,11 +27,12 @@
 #include "engine/step.h"
 #include "engine/world.h"
 #include "figures/choice.h"
+#include "patterns/shown_text.h"
 #include "quilby_version.h"
-#include "tools/import/tool_io.h"
 #include "tools/run_gif.h"
 #include "tools/run_input.h"
 #include "tools/run_output.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -141,129 +142,173 @@ bool ParseCount(const char* text, std::uint32_t& value) {
   return true;
 }
 
-// Returns -1 when the options are good, else the exit status.
-int ParseOptions(int argc, char** argv, Options& options) {
-  enum {
-    ROTATE = 256,
-    HORIZ,
-    VERT,
-    OFFSET,
-    CELLS,
-    TIME,
-    VERSION,
-    SCALE,
-    COLOURS,
-    EVERY,
-    PROGRESS,
-    NO_PROGRESS,
-    FORMAT,
-    FRAME_DELAY
-  };
-  static const option longOptions[] = {{"generations", required_argument, nullptr, 'g'},
-                                       {"rotate", required_argument, nullptr, ROTATE},
-                                       {"horiz", no_argument, nullptr, HORIZ},
-                                       {"vert", no_argument, nullptr, VERT},
-                                       {"offset", required_argument, nullptr, OFFSET},
-                                       {"output", required_argument, nullptr, 'o'},
-                                       {"scale", required_argument, nullptr, SCALE},
-                                       {"colours", required_argument, nullptr, COLOURS},
-                                       {"every", required_argument, nullptr, EVERY},
-                                       {"format", required_argument, nullptr, FORMAT},
-                                       {"quiet", no_argument, nullptr, 'q'},
-                                       {"frame-delay", required_argument, nullptr, FRAME_DELAY},
-                                       {"cells", no_argument, nullptr, CELLS},
-                                       {"progress", no_argument, nullptr, PROGRESS},
-                                       {"no-progress", no_argument, nullptr, NO_PROGRESS},
-                                       {"time", no_argument, nullptr, TIME},
-                                       {"help", no_argument, nullptr, 'h'},
-                                       {"version", no_argument, nullptr, VERSION},
-                                       {nullptr, 0, nullptr, 0}};
-  opterr = 0;
-  for (;;) {
-    int option = getopt_long(argc, argv, ":g:o:qh", longOptions, nullptr);
-    if (option == -1) break;
-    switch (option) {
-      case 'g':
-        if (!ParseCount(optarg, options.generations)) {
-          return BadOption(std::string("generations must be a whole number from 0 to 4294967295, not '") +
-                           optarg + "'");
-        }
-        break;
-      case ROTATE:
-        if (std::string_view(optarg).size() != 1 || optarg[0] < '0' || optarg[0] > '3') {
-          return BadOption(std::string("rotate must be 0, 1, 2 or 3, not '") + optarg + "'");
-        }
-        options.rotation = optarg[0] - '0';
-        break;
-      case HORIZ: options.horiz = true; break;
-      case VERT: options.vert = true; break;
-      case OFFSET: {
-        options.input.hasOffset = true;
-        options.input.offsetText = optarg;
-        FigureChoice scratch{};
-        if (!ApplyOffsetText(options.input.offsetText, scratch)) {
-          return BadOption("Error in Numerical Format. (offset '" + options.input.offsetText +
-                           "': X,Y, each field a whole number, read up to its third character)");
-        }
-        break;
+// ParseOptions and its parts return GOOD while the options are good, else the
+// exit status; a part returns NOT_MINE for an option that another part takes.
+constexpr int GOOD = -1;
+constexpr int NOT_MINE = -2;
+
+enum {
+  ROTATE = 256,
+  HORIZ,
+  VERT,
+  OFFSET,
+  CELLS,
+  TIME,
+  VERSION,
+  SCALE,
+  COLOURS,
+  EVERY,
+  PROGRESS,
+  NO_PROGRESS,
+  FORMAT,
+  FRAME_DELAY
+};
+
+const option LONG_OPTIONS[] = {{"generations", required_argument, nullptr, 'g'},
+                               {"rotate", required_argument, nullptr, ROTATE},
+                               {"horiz", no_argument, nullptr, HORIZ},
+                               {"vert", no_argument, nullptr, VERT},
+                               {"offset", required_argument, nullptr, OFFSET},
+                               {"output", required_argument, nullptr, 'o'},
+                               {"scale", required_argument, nullptr, SCALE},
+                               {"colours", required_argument, nullptr, COLOURS},
+                               {"every", required_argument, nullptr, EVERY},
+                               {"format", required_argument, nullptr, FORMAT},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"frame-delay", required_argument, nullptr, FRAME_DELAY},
+                               {"cells", no_argument, nullptr, CELLS},
+                               {"progress", no_argument, nullptr, PROGRESS},
+                               {"no-progress", no_argument, nullptr, NO_PROGRESS},
+                               {"time", no_argument, nullptr, TIME},
+                               {"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, VERSION},
+                               {nullptr, 0, nullptr, 0}};
+
+// -g, --rotate, --horiz, --vert, --offset: how far to run, and how the input
+// is placed.
+int TakeRunOption(int option, const char* value, Options& options) {
+  switch (option) {
+    case 'g':
+      if (!ParseCount(value, options.generations)) {
+        return BadOption(std::string("generations must be a whole number from 0 to 4294967295, not '") +
+                         value + "'");
       }
-      case 'o':
-        options.output = optarg;
-        if (!OutputFormatOf(options.output, options.outputFormat)) {
-          return BadOption("the output's name must end in .rle, .cells, .lif, .png or .gif, not '" +
-                           ShownName(options.output) + "'");
-        }
-        break;
-      case SCALE: {
-        std::uint32_t scale = 0;
-        if (!ParseCount(optarg, scale) || scale < MIN_SCALE || scale > MAX_SCALE) {
-          return BadOption(std::string("scale must be a whole number from 1 to 8, not '") + optarg + "'");
-        }
-        options.look.scale = static_cast<int>(scale);
-        options.lookGiven = true;
-        break;
+      return GOOD;
+    case ROTATE:
+      if (std::string_view(value).size() != 1 || value[0] < '0' || value[0] > '3') {
+        return BadOption(std::string("rotate must be 0, 1, 2 or 3, not '") + value + "'");
       }
-      case COLOURS:
-        if (!ParseColours(optarg, options.look)) {
-          return BadOption(
-              std::string("colours must be FORE,BACK: FORE one of black, yellow, cyan, red, white, "
-                          "grey; BACK one of black, yellow, blue, magenta, white, grey; not '") +
-              optarg + "'");
-        }
-        options.lookGiven = true;
-        break;
-      case EVERY:
-        if (!ParseCount(optarg, options.every) || options.every == 0) {
-          return BadOption(std::string("every must be a whole number from 1 to 4294967295, not '") + optarg +
-                           "'");
-        }
-        break;
-      case FORMAT: {
-        const std::string_view name(optarg);
-        if (name == "text") options.format = LineFormat::Text;
-        else if (name == "csv") options.format = LineFormat::Csv;
-        else if (name == "json") options.format = LineFormat::Json;
-        else return BadOption("format must be text, csv or json, not '" + ShownName(optarg) + "'");
-        break;
+      options.rotation = value[0] - '0';
+      return GOOD;
+    case HORIZ: options.horiz = true; return GOOD;
+    case VERT: options.vert = true; return GOOD;
+    case OFFSET: {
+      options.input.hasOffset = true;
+      options.input.offsetText = value;
+      FigureChoice scratch{};
+      if (!ApplyOffsetText(options.input.offsetText, scratch)) {
+        return BadOption("Error in Numerical Format. (offset '" + options.input.offsetText +
+                         "': X,Y, each field a whole number, read up to its third character)");
       }
-      case 'q': options.quiet = true; break;
-      case FRAME_DELAY:
-        if (!ParseCount(optarg, options.frameDelay) || options.frameDelay > MAX_FRAME_DELAY_MS) {
-          return BadOption(std::string("frame delay must be a whole number of milliseconds from 0 to ") +
-                           std::to_string(MAX_FRAME_DELAY_MS) + ", not '" + optarg + "'");
-        }
-        options.frameDelayGiven = true;
-        break;
-      case CELLS: options.cells = true; break;
-      case PROGRESS: options.progress = Progress::On; break;
-      case NO_PROGRESS: options.progress = Progress::Off; break;
-      case TIME: options.time = true; break;
-      case 'h': std::fputs(USAGE, stdout); return EXIT_SUCCESS;
-      case VERSION: std::printf("quilby-run %s\n", QUILBY_VERSION); return EXIT_SUCCESS;
-      case ':': return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
+      return GOOD;
     }
+    default: return NOT_MINE;
   }
+}
+
+// -o, --scale, --colours, --frame-delay: the output file and its look.
+int TakeOutputOption(int option, const char* value, Options& options) {
+  switch (option) {
+    case 'o':
+      options.output = value;
+      if (!OutputFormatOf(options.output, options.outputFormat)) {
+        return BadOption("the output's name must end in .rle, .cells, .lif, .png or .gif, not '" +
+                         ShownName(options.output) + "'");
+      }
+      return GOOD;
+    case SCALE: {
+      std::uint32_t scale = 0;
+      if (!ParseCount(value, scale) || scale < MIN_SCALE || scale > MAX_SCALE) {
+        return BadOption(std::string("scale must be a whole number from 1 to 8, not '") + value + "'");
+      }
+      options.look.scale = static_cast<int>(scale);
+      options.lookGiven = true;
+      return GOOD;
+    }
+    case COLOURS:
+      if (!ParseColours(value, options.look)) {
+        return BadOption(
+            std::string("colours must be FORE,BACK: FORE one of black, yellow, cyan, red, white, "
+                        "grey; BACK one of black, yellow, blue, magenta, white, grey; not '") +
+            value + "'");
+      }
+      options.lookGiven = true;
+      return GOOD;
+    case FRAME_DELAY:
+      if (!ParseCount(value, options.frameDelay) || options.frameDelay > MAX_FRAME_DELAY_MS) {
+        return BadOption(std::string("frame delay must be a whole number of milliseconds from 0 to ") +
+                         std::to_string(MAX_FRAME_DELAY_MS) + ", not '" + value + "'");
+      }
+      options.frameDelayGiven = true;
+      return GOOD;
+    default: return NOT_MINE;
+  }
+}
+
+// --every, --cells, --format, -q, --progress, --no-progress, --time: what is
+// printed, and how.
+int TakePrintOption(int option, const char* value, Options& options) {
+  switch (option) {
+    case EVERY:
+      if (!ParseCount(value, options.every) || options.every == 0) {
+        return BadOption(std::string("every must be a whole number from 1 to 4294967295, not '") + value +
+                         "'");
+      }
+      return GOOD;
+    case FORMAT: {
+      const std::string_view name(value);
+      if (name == "text") options.format = LineFormat::Text;
+      else if (name == "csv") options.format = LineFormat::Csv;
+      else if (name == "json") options.format = LineFormat::Json;
+      else return BadOption("format must be text, csv or json, not '" + ShownName(value) + "'");
+      return GOOD;
+    }
+    case 'q': options.quiet = true; return GOOD;
+    case CELLS: options.cells = true; return GOOD;
+    case PROGRESS: options.progress = Progress::On; return GOOD;
+    case NO_PROGRESS: options.progress = Progress::Off; return GOOD;
+    case TIME: options.time = true; return GOOD;
+    default: return NOT_MINE;
+  }
+}
+
+// -h, --version, and what getopt could not take (argv[optind - 1]).
+int TakeOtherOption(int option, char** argv) {
+  switch (option) {
+    case 'h': std::fputs(USAGE, stdout); return EXIT_SUCCESS;
+    case VERSION: std::printf("quilby-run %s\n", QUILBY_VERSION); return EXIT_SUCCESS;
+    case ':': return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
+    default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
+  }
+}
+
+// A GIF holds generation 0, every N-th and the last when it is not one of
+// them: refused when that is more than MAX_GIF_FRAMES frames.
+int CheckGifFrames(const Options& options) {
+  const std::uint64_t target = options.generations, every = options.every;
+  const std::uint64_t frames = target == 0  ? 1
+                               : every == 0 ? 2
+                                            : 1 + target / every + (target % every != 0 ? 1 : 0);
+  if (frames <= MAX_GIF_FRAMES) return GOOD;
+  const std::uint64_t enough = (target + MAX_GIF_FRAMES - 2) / (MAX_GIF_FRAMES - 1);
+  return BadOption("a GIF of " + std::to_string(target) + " generations" +
+                   (every != 0 ? " every " + std::to_string(every) : std::string()) + " would hold " +
+                   std::to_string(frames) + " frames; it holds at most " + std::to_string(MAX_GIF_FRAMES) +
+                   " (--every " + std::to_string(enough) + " or more)");
+}
+
+// The options that are good alone but not together.
+int CheckCombinations(const Options& options) {
   const bool picture = !options.output.empty() && (options.outputFormat == OutputFormat::Png ||
                                                    options.outputFormat == OutputFormat::Gif);
   if (options.lookGiven && !picture) {
@@ -277,26 +322,29 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (options.cells && options.format == LineFormat::Csv) {
     return BadOption("--cells prints as text or json; CSV holds the lines only");
   }
-  if (picture && options.outputFormat == OutputFormat::Gif) {
-    // Generation 0, every N-th, and the last when it is not one of them.
-    const std::uint64_t target = options.generations, every = options.every;
-    const std::uint64_t frames = target == 0  ? 1
-                                 : every == 0 ? 2
-                                              : 1 + target / every + (target % every != 0 ? 1 : 0);
-    if (frames > MAX_GIF_FRAMES) {
-      const std::uint64_t enough = (target + MAX_GIF_FRAMES - 2) / (MAX_GIF_FRAMES - 1);
-      return BadOption("a GIF of " + std::to_string(target) + " generations" +
-                       (every != 0 ? " every " + std::to_string(every) : std::string()) + " would hold " +
-                       std::to_string(frames) + " frames; it holds at most " +
-                       std::to_string(MAX_GIF_FRAMES) + " (--every " + std::to_string(enough) + " or more)");
-    }
+  if (picture && options.outputFormat == OutputFormat::Gif) return CheckGifFrames(options);
+  return GOOD;
+}
+
+// Returns GOOD when the options are good, else the exit status.
+int ParseOptions(int argc, char** argv, Options& options) {
+  opterr = 0;
+  for (;;) {
+    const int option = getopt_long(argc, argv, ":g:o:qh", LONG_OPTIONS, nullptr);
+    if (option == -1) break;
+    int status = TakeRunOption(option, optarg, options);
+    if (status == NOT_MINE) status = TakeOutputOption(option, optarg, options);
+    if (status == NOT_MINE) status = TakePrintOption(option, optarg, options);
+    if (status == NOT_MINE) status = TakeOtherOption(option, argv);
+    if (status != GOOD) return status;
   }
+  if (const int status = CheckCombinations(options); status != GOOD) return status;
   if (optind == argc) return BadOption("no input given (a file, or - for standard input)");
   if (argc - optind > 1) {
     return BadOption("more than one input given: '" + ShownName(argv[optind + 1]) + "'");
   }
   options.input.name = argv[optind];
-  return -1;
+  return GOOD;
 }
 
 bool overflowed = false;
@@ -442,11 +490,171 @@ struct SeriesOutput {
   }
 };
 
+// ---------------------------------------------------------------- The run
+
+// The choice that Init with OK would make for the options' rotation and
+// mirrors; itemText holds the list item's text.
+FigureChoice ChoiceFor(const Options& options, char* itemText) {
+  FigureChoice choice{};
+  choice.cb = FIGURE_CHOICE_CB;
+  choice.itemText = itemText;
+  choice.rotation = static_cast<std::uint8_t>(options.rotation);
+  choice.mirrorHoriz = options.horiz ? 1 : 0;
+  choice.mirrorVert = options.vert ? 1 : 0;
+  return choice;
+}
+
+// The GIF output: a frame at generation 0, at every --every step and at the
+// end. Once a frame cannot be made, framed is false, why says why and the run
+// stops.
+struct Animation {
+  bool on = false;
+  bool framed = true;
+  GifMovie movie;
+  std::uint32_t lastFrame = 0;
+  std::vector<CellSlot> frameCells;
+  std::string why;
+
+  void Begin(const Options& options) {
+    on = options.outputFormat == OutputFormat::Gif && !options.output.empty();
+    if (!on) return;
+    framed = BeginGif(movie, options.look, options.frameDelay, why);
+    AddCurrent(0);
+  }
+
+  void Add(std::uint32_t generation, const std::vector<CellSlot>& cells) {
+    framed = framed && AddGifFrame(movie, cells, why);
+    lastFrame = generation;
+  }
+
+  void AddCurrent(std::uint32_t generation) {
+    SaveCurrentList(frameCells);
+    Add(generation, frameCells);
+  }
+};
+
+// Where the run stopped: the generations done, counted from the input's own,
+// and the last generation that fitted in the world, its count and (with
+// --cells or -o) its cells.
+struct RunEnd {
+  std::uint32_t done = 0;
+  std::uint32_t lastCount = 0;
+  std::vector<CellSlot> lastFitting;
+  double seconds = 0;
+};
+
+// Steps up to generation until. With keep the list before each step is kept
+// (a copy of at most 16 KB), so that an overflow can still show the last
+// generation that fitted. Stops early at an overflow or a stop signal.
+void StepUntil(std::uint32_t until, bool keep, RunEnd& end) {
+  while (end.done < until) {
+    end.lastCount = CurrentCount();
+    if (keep) SaveCurrentList(end.lastFitting);
+    StepGeneration();
+    if (overflowed) break;
+    ++end.done;
+    if (stopSignal != 0) break;
+  }
+}
+
+// Runs the generations asked for, with the series lines, the frames and the
+// progress line on the way.
+RunEnd RunGenerations(const Options& options, bool print, ProgressLine& progress, SeriesOutput& series,
+                      Animation& animation) {
+  const bool keep = options.cells || !options.output.empty();
+  const std::uint32_t target = options.generations;
+  RunEnd end;
+  end.lastCount = CurrentCount();
+  std::uint32_t nextSeries = options.every;
+  if (print && options.every != 0 && target > 0) series.Print(0, end.lastCount);
+  const auto start = Clock::now();
+  progress.start = start;
+  while (end.done < target && animation.framed) {
+    // Steps up to the next generation at which something else is due.
+    std::uint32_t until = target;
+    if (options.every != 0 && nextSeries > end.done) until = std::min(until, nextSeries);
+    if (progress.enabled) until = std::min(until, progress.nextLook);
+    StepUntil(until, keep, end);
+    if (overflowed || stopSignal != 0) break;
+    if (options.every != 0 && end.done == nextSeries) {
+      if (print && end.done < target) series.Print(end.done, CurrentCount());
+      if (animation.on) animation.AddCurrent(end.done);
+      nextSeries = UINT32_MAX - end.done >= options.every ? end.done + options.every : 0;
+    }
+    if (progress.enabled && end.done >= progress.nextLook) progress.Look(end.done, target, CurrentCount());
+  }
+  end.seconds = SecondsSince(start);
+  progress.Clear();
+  if (!overflowed) {
+    end.lastCount = CurrentCount();
+    if (keep) SaveCurrentList(end.lastFitting);
+  }
+  return end;
+}
+
+// Writes the -o file, if one is asked for, for the last generation that
+// fitted. False with why ("NAME: ...") when it cannot be written.
+bool WriteOutput(const Options& options, const OutputSource& source, Animation& animation, const RunEnd& end,
+                 std::string& why) {
+  if (options.output.empty()) return true;
+  bool written = false;
+  if (animation.on) {
+    if (animation.framed && animation.lastFrame != end.done) animation.Add(end.done, end.lastFitting);
+    std::string bytes;
+    written = animation.framed && FinishGif(animation.movie, bytes, animation.why) &&
+              WriteOutputFile(options.output, bytes, animation.why);
+    why = animation.why;
+  } else {
+    written =
+        WriteWorldFile(options.output, options.outputFormat, end.lastFitting, source, options.look, why);
+  }
+  if (!written) why = ShownName(options.output) + ": " + why;
+  return written;
+}
+
+// The cells (--cells) and the last line, which an overflow can have ended on
+// a generation that the series has shown already.
+void PrintLast(const Options& options, const SeriesOutput& series, RunEnd& end, std::uint64_t reached) {
+  if (options.cells && options.format == LineFormat::Text) PrintCells(end.lastFitting);
+  if (options.cells || !series.printed || series.last != end.done) {
+    PrintLine(options.format, reached, end.lastCount, options.cells ? &end.lastFitting : nullptr);
+  }
+}
+
+// The end of the program: standard output closed, the --time line, the
+// errors, and the exit status, or the stop signal itself.
+int Finish(const Options& options, const RunEnd& end, bool outputWritten, const std::string& why) {
+  std::string stdoutWhy;
+  const bool printed = CloseStandardOutput(stdoutWhy);
+  if (options.time) {
+    double rate = end.seconds > 0 ? end.done / end.seconds : 0;
+    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(end.done),
+                 end.seconds, rate);
+  }
+  FreeWorld();
+  if (!outputWritten) Fail(why);
+  if (!printed) Fail(stdoutWhy);
+  if (stopSignal != 0) {
+    // Ending by the signal itself tells a calling shell that the user stopped
+    // us, so that a loop around this program stops too.
+    const int signal = stopSignal;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+  }
+  if (!outputWritten || !printed) return EXIT_BAD;
+  if (overflowed) {
+    std::fputs("Too Many Cells.\n", stderr);
+    return EXIT_OVERFLOW;
+  }
+  return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  int status = ParseOptions(argc, argv, options);
+  const int status = ParseOptions(argc, argv, options);
   if (status >= 0) {
     std::string why;
     if (!CloseStandardOutput(why)) return Fail(why);
@@ -454,13 +662,7 @@ int main(int argc, char** argv) {
   }
 
   char itemText[ITEM_TEXT_SIZE] = {};
-  FigureChoice choice{};
-  choice.cb = FIGURE_CHOICE_CB;
-  choice.itemText = itemText;
-  choice.rotation = static_cast<std::uint8_t>(options.rotation);
-  choice.mirrorHoriz = options.horiz ? 1 : 0;
-  choice.mirrorVert = options.vert ? 1 : 0;
-
+  FigureChoice choice = ChoiceFor(options, itemText);
   AllocateWorld();
   RebuildGrid();
   engineOutput = {nullptr, NoteOverflow, IgnoreStatus, nullptr};
@@ -480,107 +682,12 @@ int main(int argc, char** argv) {
   SeriesOutput series{Clock::now(), &progress, options.format, report.generation};
   const bool print = !options.quiet;
   if (print && options.format == LineFormat::Csv) std::puts("generation,cells");
+  Animation animation;
+  animation.Begin(options);
 
-  // An animation gets a frame at generation 0, at every --every step and at
-  // the end.
-  const bool animate = options.outputFormat == OutputFormat::Gif && !options.output.empty();
-  GifMovie movie;
-  bool framed = true;
-  std::uint32_t lastFrame = 0;
-  std::vector<CellSlot> frameCells;
-  const auto addFrame = [&](std::uint32_t generation, const std::vector<CellSlot>& cells) {
-    framed = framed && AddGifFrame(movie, cells, why);
-    lastFrame = generation;
-  };
-  if (animate) {
-    framed = BeginGif(movie, options.look, options.frameDelay, why);
-    SaveCurrentList(frameCells);
-    addFrame(0, frameCells);
-  }
-
-  // With --cells or -o the list before each step is kept (a copy of at most
-  // 16 KB), so that an overflow can still show the last generation that fitted.
-  const bool keep = options.cells || !options.output.empty();
-  const std::uint32_t target = options.generations;
-  std::vector<CellSlot> lastFitting;
-  std::uint32_t lastCount = CurrentCount();
-  std::uint32_t done = 0;
-  std::uint32_t nextSeries = options.every;
-  if (print && options.every != 0 && target > 0) series.Print(0, lastCount);
-  auto start = Clock::now();
-  progress.start = start;
-  while (done < target && framed) {
-    // Steps up to the next generation at which something else is due.
-    std::uint32_t until = target;
-    if (options.every != 0 && nextSeries > done) until = std::min(until, nextSeries);
-    if (progress.enabled) until = std::min(until, progress.nextLook);
-    while (done < until) {
-      lastCount = CurrentCount();
-      if (keep) SaveCurrentList(lastFitting);
-      StepGeneration();
-      if (overflowed) break;
-      ++done;
-      if (stopSignal != 0) break;
-    }
-    if (overflowed || stopSignal != 0) break;
-    if (options.every != 0 && done == nextSeries) {
-      if (print && done < target) series.Print(done, CurrentCount());
-      if (animate) {
-        SaveCurrentList(frameCells);
-        addFrame(done, frameCells);
-      }
-      nextSeries = UINT32_MAX - done >= options.every ? done + options.every : 0;
-    }
-    if (progress.enabled && done >= progress.nextLook) progress.Look(done, target, CurrentCount());
-  }
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  progress.Clear();
-
-  if (!overflowed) {
-    lastCount = CurrentCount();
-    if (keep) SaveCurrentList(lastFitting);
-  }
-  const std::uint64_t reached = report.generation + done;
-  bool outputWritten = true;
-  if (animate) {
-    if (framed && lastFrame != done) addFrame(done, lastFitting);
-    std::string bytes;
-    outputWritten = framed && FinishGif(movie, bytes, why) && WriteOutputFile(options.output, bytes, why);
-    if (!outputWritten) why = ShownName(options.output) + ": " + why;
-  } else if (!options.output.empty()) {
-    outputWritten = WriteWorldFile(options.output, options.outputFormat, lastFitting, {report.stem, reached},
-                                   options.look, why);
-    if (!outputWritten) why = ShownName(options.output) + ": " + why;
-  }
-  if (print) {
-    if (options.cells && options.format == LineFormat::Text) PrintCells(lastFitting);
-    // An overflow can end the run on a generation that the series has shown.
-    if (options.cells || !series.printed || series.last != done) {
-      PrintLine(options.format, reached, lastCount, options.cells ? &lastFitting : nullptr);
-    }
-  }
-  std::string stdoutWhy;
-  const bool printed = CloseStandardOutput(stdoutWhy);
-  if (options.time) {
-    double rate = seconds > 0 ? done / seconds : 0;
-    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(done),
-                 seconds, rate);
-  }
-  FreeWorld();
-  if (!outputWritten) Fail(why);
-  if (!printed) Fail(stdoutWhy);
-  if (stopSignal != 0) {
-    // Ending by the signal itself tells a calling shell that the user stopped
-    // us, so that a loop around this program stops too.
-    const int signal = stopSignal;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return 128 + signal;
-  }
-  if (!outputWritten || !printed) return EXIT_BAD;
-  if (overflowed) {
-    std::fputs("Too Many Cells.\n", stderr);
-    return EXIT_OVERFLOW;
-  }
-  return EXIT_SUCCESS;
+  RunEnd end = RunGenerations(options, print, progress, series, animation);
+  const std::uint64_t reached = report.generation + end.done;
+  const bool outputWritten = WriteOutput(options, {report.stem, reached}, animation, end, why);
+  if (print) PrintLast(options, series, end, reached);
+  return Finish(options, end, outputWritten, why);
 }

@@ -12,11 +12,12 @@
 #include "figures/loader.h"
 #include "figures/offset_text.h"
 #include "figures/text_reader.h"
-#include "tools/import/figure_text.h"
-#include "tools/import/gzip_text.h"
-#include "tools/import/read_pattern.h"
-#include "tools/import/tool_io.h"
+#include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
+#include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 #include "tools/run_output.h"
+#include "tools/tool_io.h"
 
 namespace {
 

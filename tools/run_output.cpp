@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "tools/import/figure_text.h"
-#include "tools/import/tool_io.h"
-#include "tools/import/write_pattern.h"
+#include "patterns/figure_text.h"
+#include "patterns/write_pattern.h"
+#include "tools/tool_io.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/pm_testing.h"
 #include "platform/pmgpi.h"
 #include "platform/pmres.h"
 

@@ -23,7 +23,8 @@
 #include <set>
 #include <string>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <future>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

@@ -14,7 +14,7 @@
 #include <QtWidgets/QStyleOptionSlider>
 #include <cmath>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

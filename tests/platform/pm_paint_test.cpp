@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

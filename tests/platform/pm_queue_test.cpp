@@ -13,7 +13,8 @@
 #include <atomic>
 #include <future>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_surface.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

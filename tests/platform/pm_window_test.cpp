@@ -12,7 +12,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
-#include "platform/pm_internal.h"
+#include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
 using namespace fixture;

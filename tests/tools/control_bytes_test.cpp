@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "patterns/shown_text.h"
 #include "tests/figures/scratch_dir.h"
 #include "tests/tools/run_tool.h"
-#include "tools/import/tool_io.h"
 
 namespace {
 

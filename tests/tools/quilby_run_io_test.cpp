@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "patterns/read_pattern.h"
 #include "tests/figures/scratch_dir.h"
 #include "tests/tools/gzipped.h"
 #include "tests/tools/read_picture.h"
 #include "tests/tools/run_tool.h"
-#include "tools/import/read_pattern.h"
 
 namespace {
 

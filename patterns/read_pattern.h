@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "tools/import/pattern.h"
+#include "patterns/pattern.h"
 
 // The formats that are told apart. Macrocell, zip and gzip are recognised so
 // that they can be named; gzip data is unpacked before it is read

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "figures/user_folder.h"
+#include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
+#include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 #include "quilby_version.h"
-#include "tools/import/figure_text.h"
-#include "tools/import/gzip_text.h"
-#include "tools/import/read_pattern.h"
-#include "tools/import/tool_io.h"
+#include "tools/tool_io.h"
 
 namespace {
 

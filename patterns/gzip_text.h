@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/import/pattern.h"
+#include "patterns/pattern.h"
 
 // True when data starts with the gzip signature (0x1F 0x8B).
 bool IsGzip(std::string_view data);

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "figures/loader.h"
+#include "patterns/figure_text.h"
+#include "patterns/read_pattern.h"
 #include "tests/temp_folder.h"
-#include "tools/import/figure_text.h"
-#include "tools/import/read_pattern.h"
 
 namespace {
 

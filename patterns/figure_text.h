@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/import/pattern.h"
+#include "patterns/pattern.h"
 
 // The longest description the program's figure list shows.
 constexpr std::size_t MAX_DESCRIPTION = 30;

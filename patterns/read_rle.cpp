@@ -1,7 +1,7 @@
 #include <string>
 
-#include "tools/import/read_pattern.h"
-#include "tools/import/tool_io.h"
+#include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/import/read_pattern.h"
+#include "patterns/read_pattern.h"
 
 namespace {
 

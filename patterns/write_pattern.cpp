@@ -1,4 +1,4 @@
-#include "tools/import/write_pattern.h"
+#include "patterns/write_pattern.h"
 
 #include <algorithm>
 

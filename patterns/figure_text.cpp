@@ -1,8 +1,8 @@
-#include "tools/import/figure_text.h"
+#include "patterns/figure_text.h"
 
 #include <vector>
 
-#include "tools/import/tool_io.h"
+#include "patterns/shown_text.h"
 namespace {
 
 // The middle of the world's usable area, where the program also puts a figure

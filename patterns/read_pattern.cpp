@@ -1,4 +1,4 @@
-#include "tools/import/read_pattern.h"
+#include "patterns/read_pattern.h"
 
 const char* FormatName(PatternFormat format) {
   switch (format) {

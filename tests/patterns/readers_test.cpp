@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
+#include "patterns/read_pattern.h"
 #include "tests/tools/gzipped.h"
-#include "tools/import/figure_text.h"
-#include "tools/import/gzip_text.h"
-#include "tools/import/read_pattern.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/import/gzip_text.h"
+#include "patterns/gzip_text.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,10 @@
-#include "tools/import/pattern.h"
+#include "patterns/pattern.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "tools/import/tool_io.h"
+#include "patterns/shown_text.h"
 
 std::string PlaceText(const ReadError& error) {
   if (error.line <= 0) return "";

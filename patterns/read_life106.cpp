@@ -1,5 +1,5 @@
-#include "tools/import/read_pattern.h"
-#include "tools/import/tool_io.h"
+#include "patterns/read_pattern.h"
+#include "patterns/shown_text.h"
 
 namespace {
 

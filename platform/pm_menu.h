@@ -1,0 +1,38 @@
+#pragma once
+// The frame's menu and its accelerators (pm_menu.cpp): the menu bar made
+// from the menu template, the menu windows' procedure, the commands that
+// items and accelerator keys issue, and the keyboard on the action bar.
+//
+// The menu bar keeps every item of the menu (Window::menuItems, pm_table.h),
+// so attributes can be found by id with or without the submenus.
+
+#include <QtCore/QString>
+#include <QtCore/Qt>
+
+#include "platform/pm_table.h"
+
+namespace pm {
+
+// The frame's menu bar from the menu template.
+HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
+// The procedure of the menu bar and its submenus.
+MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2);
+// Posts the command of menu item id of the frame's menu bar, as the item's
+// style asks, unless it is disabled. False if nothing was posted.
+bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
+
+// The frame's accelerator rule; also the test seam PmPressAccelerator. The
+// command is sent at once when send is set (a typed key whose turn has come),
+// else posted. TRUE if a command was issued.
+BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
+
+// A key pressed in the frame while the keyboard has left the highlight on an
+// action-bar item without a submenu (Right from the last submenu): Enter
+// chooses the item, Left, Right and Esc move on or leave the bar. True when
+// the key was the bar's.
+bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
+
+// The menu text of the resources as Qt writes it.
+QString QtMenuText(PCSZ text);
+
+}  // namespace pm

@@ -1,0 +1,40 @@
+#pragma once
+// The widgets of the layer's windows (pm_events.cpp), made in the one file
+// where Qt events and signals become messages, and the typed keys that wait
+// in the queue for their turn.
+
+#include <QtCore/QString>
+#include <QtCore/Qt>
+
+#include "platform/pm_table.h"
+
+class QMessageBox;
+
+namespace pm {
+
+QWidget* MakeFrameWidget(HWND frame);
+QWidget* MakeClientWidget(HWND hwnd, QWidget* parent);
+QWidget* MakeDialogWidget(HWND dialog, QWidget* owner);
+// The widget of one dialog item, as its template says.
+QWidget* MakeControlWidget(HWND control, const DLGITEMDEF& item, QWidget* parent);
+// A frame's scroll bar (FID_HORZSCROLL, FID_VERTSCROLL).
+QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
+// An application-modal message box with one OK button and no icon, framed as
+// the dialogs are.
+QMessageBox* MakeMessageBox(const QString& text, QWidget* owner);
+// The one-pel border of a dialog without a title bar.
+void DrawDialogBorder(QWidget& dialog);
+// The menu's signals become WM_INITMENU for the frame, and the action's
+// become the item's command.
+void ConnectMenu(HWND frame, HWND submenu, QMenu* menu);
+void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
+
+// A key typed into a frame, posted to it to wait for its turn behind what
+// was posted before; mp1 is the key's number. A message of the layer alone,
+// below WM_USER where the system has none.
+constexpr USHORT WM_TYPEDKEY = 0x0FFE;
+// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to the
+// innermost modal window if one is open, else to the frame, as it was typed.
+void DeliverTypedKey(Window& frame, ULONG number);
+
+}  // namespace pm
