@@ -3,9 +3,11 @@
 # crashed or restarted server), or the server kills the program's connection
 # (xdotool windowkill, as xkill does). Each way is tried while a gun runs at
 # Delay 0, while the Delay dialog is open over that run, and while the world
-# is stopped. Every time the program must end within 3 s with status 1 and
-# one line saying why, and nothing else on its standard error: no sanitizer
-# report in a sanitizer build, no crash, no Qt complaint.
+# is stopped. Every time the program must end with status 1 and one line
+# saying why, and nothing else on its standard error: no sanitizer report in
+# a sanitizer build, no crash, no Qt complaint. The time it takes is logged;
+# the deadline only catches a hang, since a sanitizer build on two busy cores
+# needs a few seconds where the normal build needs milliseconds.
 set -euo pipefail
 quilby=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -69,7 +71,7 @@ program_errors() { grep -v '^QStandardPaths: ' "$E2E_TMP/app.log" || true; }
 expect_clean_end() {
   local what=$1 start status=0 errors
   start=$(e2e_now_us)
-  e2e_until 3 "the program ends after $what" e2e_app_ended
+  e2e_until 20 "the program ends after $what" e2e_app_ended
   wait "$E2E_APP" || status=$?
   errors=$(program_errors)
   [ "$status" -eq 1 ] || e2e_fail "$what: status $status, expected 1 (log: $errors)"
