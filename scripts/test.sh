@@ -28,8 +28,9 @@ as_user ctest --test-dir build/default --output-on-failure -j "$jobs" --timeout 
 
 echo "== AddressSanitizer + UBSan build"
 build_preset asan
-# The long-use test (a hundred thousand dialogs, label "long") runs in the
-# normal build only: under the sanitizers it would take most of an hour.
+# The long-use test (thousands of dialogs until every window slot has come
+# back 200 times, label "long") runs in the normal build only: it proves
+# reuse and flat memory, which the sanitizers' own bookkeeping would blur.
 as_user ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'install|long' --timeout 900
 
 echo "== ThreadSanitizer build"
