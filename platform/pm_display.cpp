@@ -21,6 +21,7 @@
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -114,6 +115,11 @@ void PmSetDisplayLostHook(void (*hook)()) {
   if (!qtMessageHandler) {
     qtMessageHandler = qInstallMessageHandler(WatchMessages);
     std::atexit(EndAtExit);
+    // A write to a connection the server has just closed would otherwise end
+    // the program with SIGPIPE, silently and without parking the thread;
+    // ignored, the write fails, the connection counts as broken, and the loss
+    // is reported as above.
+    std::signal(SIGPIPE, SIG_IGN);
   }
   displayLostHook = hook;
 }
