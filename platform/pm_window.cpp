@@ -26,6 +26,7 @@
 #include <map>
 
 #include "platform/pm_controls.h"
+#include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
@@ -389,6 +390,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
+  if ((w = Find(hwnd)) && w->kind == Kind::Dialog) KeepDialogWidgets(*w);
   // Children first, those that procedures make meanwhile included.
   while ((w = Find(hwnd)) && w->firstChild) WinDestroyWindow(w->firstChild->hwnd);
   if (!w) return TRUE;
