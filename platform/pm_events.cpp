@@ -372,6 +372,21 @@ class DialogWidget : public QDialog {
     QDialog::paintEvent(e);
     DrawDialogBorder(*this);
   }
+
+  // A key that Qt gives a hidden dialog, kept for its next opening, was typed
+  // into the window that has the focus since the dialog closed: Qt still
+  // counts the focus as the dialog's until the window system's word that it
+  // moved comes in. It goes to the owner's window, which the layer activated.
+  bool event(QEvent* e) override {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && !isVisible()) {
+      QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+      if (owner && owner->isVisible() && owner->windowHandle()) {
+        QCoreApplication::sendEvent(owner->windowHandle(), e);
+        return true;
+      }
+    }
+    return QDialog::event(e);
+  }
 };
 
 // A message box is application-modal, with a dialog border and no title bar:
