@@ -17,9 +17,11 @@
 #include <QtWidgets/qdrawutil.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
@@ -38,7 +40,9 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -477,11 +481,98 @@ class BandedScrollBar : public QScrollBar {
   BandPainter bands_;
 };
 
+// A list box's items keep their pels and their sizes: laying out and
+// shaping a name costs far more than copying it, and an opening of Select
+// Figure lays out every name and paints the shown ones twice (as the dialog
+// shows, and again as it becomes active). An item is painted into an image
+// over the list's background, exactly as it would be on the screen, and that
+// image is copied for the same text, state, size and palette.
+class KeptItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QTransform& transform = painter->worldTransform();
+    const QBrush background =
+        view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
+    // Only plain items are kept, the many that show a name and nothing else:
+    // the focus frame's antialiased corners and the selection's shading come
+    // out a shade apart when drawn elsewhere.
+    if (!view || item.rect.isEmpty() || (item.state & (QStyle::State_HasFocus | QStyle::State_Selected)) ||
+        background.style() != Qt::SolidPattern || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy())) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    // The image has the format of the one painted into (the window's backing
+    // store), whose blending it must round as it does.
+    const QPaintDevice* target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    const QImage::Format format = target && target->devType() == QInternal::Image
+                                      ? static_cast<const QImage*>(target)->format()
+                                      : QImage::Format_ARGB32_Premultiplied;
+    const QString key = Key(item) + QStringLiteral("|%1|%2|%3|%4|%5|%6")
+                                        .arg(item.rect.width())
+                                        .arg(item.rect.height())
+                                        .arg(qint64(item.state))
+                                        .arg(background.color().rgba())
+                                        .arg(ratio)
+                                        .arg(int(format));
+    auto kept = pels_.constFind(key);
+    if (kept == pels_.constEnd()) {
+      QImage image(item.rect.size() * ratio, format);
+      image.setDevicePixelRatio(ratio);
+      QPainter p(&image);
+      p.fillRect(QRect(QPoint(0, 0), item.rect.size()), background);
+      QStyleOptionViewItem here = option;
+      here.rect.moveTo(0, 0);
+      QStyledItemDelegate::paint(&p, here, index);
+      p.end();
+      if (pels_.size() >= KEPT) pels_.clear();
+      kept = pels_.insert(key, image);
+    }
+    painter->drawImage(item.rect.topLeft(), *kept);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString key = Key(item);
+    auto kept = sizes_.constFind(key);
+    if (kept == sizes_.constEnd()) {
+      if (sizes_.size() >= KEPT) sizes_.clear();
+      kept = sizes_.insert(key, QStyledItemDelegate::sizeHint(option, index));
+    }
+    return *kept;
+  }
+
+ private:
+  // Items with icons, check marks or colours of their own are not kept
+  // apart: a list box of the layer has none.
+  static QString Key(const QStyleOptionViewItem& item) {
+    return item.text +
+           QStringLiteral("|%1|%2|%3|%4|%5")
+               .arg(item.font.key())
+               .arg(qint64(item.features))
+               .arg(qint64(item.displayAlignment))
+               .arg(qint64(reinterpret_cast<std::intptr_t>(item.widget ? item.widget->style() : nullptr)))
+               .arg(item.palette.cacheKey());
+  }
+
+  static constexpr qsizetype KEPT = 1024;
+  mutable QHash<QString, QImage> pels_;
+  mutable QHash<QString, QSize> sizes_;
+};
+
 // Enter in the list is the list's own (LN_ENTER): it does not press the
 // dialog's default button as well.
 class ListWidget : public QListWidget {
  public:
   explicit ListWidget(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new KeptItemDelegate(this));
     setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
   }
