@@ -4,6 +4,8 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
+#include <array>
+#include <vector>
 
 class QWidget;
 
@@ -17,11 +19,20 @@ namespace pm {
 class BandPainter {
  public:
   bool InBand() const { return inBand_; }
-  void Paint(QWidget& widget, const QRegion& region);
+  // state is everything the widget's pels depend on; the pels painted for
+  // the same state are copied again instead of painted. Empty: nothing kept.
+  void Paint(QWidget& widget, const QRegion& region, std::vector<qint64> state = {});
 
  private:
   bool inBand_ = false;
-  QImage image_;  // the bands, as render leaves them
+  // The bands as render leaves them, for the state they were painted in,
+  // and which of their pels are painted; the one used last first.
+  struct Kept {
+    std::vector<qint64> state;
+    QImage image;
+    QRegion pels;
+  };
+  std::array<Kept, 2> kept_;
 };
 
 }  // namespace pm

@@ -5,6 +5,12 @@
 // the bottom left; the controls are real Qt widgets. A modal dialog or box
 // runs the layer's own loop, so posted messages and paints of every window go
 // on while it is open.
+//
+// A dialog's widgets, its native window among them, outlive its windows: when
+// a dialog made from a template is destroyed, its widgets are put back as the
+// template makes them and kept, one set a template, for the next opening of
+// that template by the same owner, which gives them the new windows' handles.
+// Made afresh, they cost Qt most of what an opening costs.
 
 #include "platform/pm_dialog.h"
 
@@ -16,6 +22,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QRadioButton>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/pm_queue.h"
@@ -58,7 +65,71 @@ void FocusFirst(Window& dialog) {
 // over a dialog that is still open, it would hide it and take its keys.
 std::vector<QPointer<QWidget>> openModals;
 
+// The kept widgets of a destroyed dialog: the dialog's, and its items' in
+// template order. Kept as children of their owner's window, they go with it.
+struct KeptDialog {
+  USHORT templateId = 0;
+  QPointer<QWidget> widget;
+  std::vector<QWidget*> items;
+};
+std::vector<KeptDialog> keptDialogs;
+
+// The kept widgets of the template for this owner's window, taken from the
+// keeping; none (a null widget) when there are none, or they are in use by
+// a dialog opened before and still open.
+KeptDialog TakeKept(USHORT id, QWidget* owner) {
+  std::erase_if(keptDialogs, [](const KeptDialog& kept) { return kept.widget.isNull(); });
+  for (auto kept = keptDialogs.begin(); kept != keptDialogs.end(); ++kept) {
+    if (kept->templateId != id || kept->widget->parentWidget() != owner) continue;
+    KeptDialog taken = std::move(*kept);
+    keptDialogs.erase(kept);
+    return taken;
+  }
+  return {};
+}
+
 }  // namespace
+
+// A dialog's widgets are kept only when they are exactly what its template
+// made: hidden, with no window of the program's own among them.
+void KeepDialogWidgets(Window& dialog) {
+  const DLGTEMPLATEDEF* tmpl = FindTemplate(dialog.templateId);
+  QWidget* widget = dialog.widget;
+  if (!tmpl || !widget || widget->isVisible()) return;
+  const std::vector<Window*> items = ChildrenOf(dialog.hwnd);
+  if (items.size() != size_t(tmpl->count - 1) ||
+      widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() != qsizetype(items.size()))
+    return;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i]->widget || items[i]->widget->parentWidget() != widget ||
+        items[i]->id != tmpl->items[i + 1].id || items[i]->kind != KindOf(tmpl->items[i + 1]))
+      return;
+  KeptDialog kept{dialog.templateId, widget, {}};
+  BindWidget(*widget, NULLHANDLE);
+  if (QWidget* focus = widget->focusWidget()) focus->clearFocus();
+  for (size_t i = 0; i < items.size(); ++i) {
+    QWidget* item = std::exchange(items[i]->widget, nullptr);
+    BindWidget(*item, NULLHANDLE);
+    ResetControlWidget(*item, tmpl->items[i + 1]);
+    kept.items.push_back(item);
+  }
+  widget->setAttribute(Qt::WA_UnderMouse, false);
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->setAttribute(Qt::WA_UnderMouse, false);
+  dialog.widget = nullptr;
+  // One set a template: an older one, kept for another owner or while a
+  // second dialog of the template was open, makes room.
+  std::erase_if(keptDialogs, [&kept](KeptDialog& other) {
+    if (other.templateId != kept.templateId) return false;
+    delete other.widget.data();
+    return true;
+  });
+  keptDialogs.push_back(std::move(kept));
+}
+
+void DropKeptDialogs() {
+  for (KeptDialog& kept : keptDialogs) delete kept.widget.data();
+  keptDialogs.clear();
+}
 
 // ---------------------------------------------------------------- Modal windows
 
@@ -115,7 +186,9 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
   d->style = frameDef.style;
   d->templateId = id;
   d->words.assign(sizeof(void*), 0);
-  d->widget = MakeDialogWidget(hwnd, OwnerWidget(owner));
+  KeptDialog kept = TakeKept(id, OwnerWidget(owner));
+  if (kept.widget) BindWidget(*kept.widget, hwnd);
+  d->widget = kept.widget ? kept.widget.data() : MakeDialogWidget(hwnd, OwnerWidget(owner));
   d->text = frameDef.text ? frameDef.text : "";
   d->widget->setWindowTitle(QString::fromLatin1(d->text.c_str()));
   // The average width is measured over the letters: the font's own figure
@@ -153,7 +226,8 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
     c->id = item.id;
     c->style = item.style;
     c->text = item.text ? item.text : "";
-    c->widget = MakeControlWidget(c->hwnd, item, d->widget);
+    if (kept.widget) BindWidget(*kept.items[i - 1], c->hwnd);
+    c->widget = kept.widget ? kept.items[i - 1] : MakeControlWidget(c->hwnd, item, d->widget);
     // Edges are rounded, not sizes, so neighbours that meet in units meet in pels.
     int left = Pels(item.x, d->cxUnit), right = Pels(item.x + item.cx, d->cxUnit);
     int bottom = Pels(item.y, d->cyUnit), top = Pels(item.y + item.cy, d->cyUnit);
@@ -162,9 +236,11 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
     c->widget->setEnabled(!(item.style & WS_DISABLED));
     if (item.style & WS_GROUP) group = nullptr;
     if (auto* radio = qobject_cast<QRadioButton*>(c->widget)) {
-      if (!group) group = new QButtonGroup(d->widget);
-      group->addButton(radio);
-      c->radioGroup = group;
+      if (!radio->group()) {  // kept widgets keep their groups
+        if (!group) group = new QButtonGroup(d->widget);
+        group->addButton(radio);
+      }
+      c->radioGroup = radio->group();
     }
     if (item.cls == WC_STATIC) {
       c->widget->setFocusPolicy(Qt::NoFocus);

@@ -28,6 +28,14 @@ void EndModal(QWidget* widget, HWND owner);
 // The modal window whose loop runs innermost now, or null.
 QWidget* InnermostModal();
 
+// A dialog is being destroyed (WinDestroyWindow, after WM_DESTROY): when its
+// widgets are still as its template made them, bar what the user and the
+// program changed, they are reset and kept for the template's next opening,
+// and taken from its records, which are then forgotten without them.
+void KeepDialogWidgets(Window& dialog);
+// Deletes every kept dialog's widgets; the layer ends.
+void DropKeptDialogs();
+
 // An arrow key that the dialog's focused control left alone: the focus moves
 // to the next (forward) or previous item of the control's group that can
 // take it, round from the group's end to its start, and an automatic radio

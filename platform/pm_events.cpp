@@ -17,13 +17,16 @@
 #include <QtWidgets/qdrawutil.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
@@ -36,7 +39,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <deque>
 
 #include "platform/pm_bands.h"
@@ -319,21 +326,21 @@ class ClientWidget : public QWidget {
 
 class DialogWidget : public QDialog {
  public:
-  DialogWidget(HWND hwnd, QWidget* owner) : QDialog(owner), hwnd_(hwnd) {}
+  explicit DialogWidget(QWidget* owner) : QDialog(owner) {}
 
  protected:
   // Esc.
-  void reject() override { PostCommand(hwnd_, DID_CANCEL, CMDSRC_OTHER); }
+  void reject() override { PostCommand(BoundWindow(this), DID_CANCEL, CMDSRC_OTHER); }
 
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    WinSendMsg(hwnd_, WM_CLOSE, nullptr, nullptr);
+    WinSendMsg(BoundWindow(this), WM_CLOSE, nullptr, nullptr);
   }
 
   // What such a dialog covered is shown again from the saved pels, without
   // WM_PAINT for the windows under it.
   void hideEvent(QHideEvent* e) override {
-    if (Window* w = Find(hwnd_); w && (w->style & WS_SAVEBITS)) RestoreSavedBits(frameGeometry());
+    if (Window* w = Find(BoundWindow(this)); w && (w->style & WS_SAVEBITS)) RestoreSavedBits(frameGeometry());
     QDialog::hideEvent(e);
   }
 
@@ -352,7 +359,7 @@ class DialogWidget : public QDialog {
     // the focus: it moves the focus within the control's group.
     if (IsArrow(e) && Unmodified(e)) {
       bool forward = e->key() == Qt::Key_Down || e->key() == Qt::Key_Right;
-      if (MoveFocusInGroup(hwnd_, forward)) {
+      if (MoveFocusInGroup(BoundWindow(this), forward)) {
         e->accept();
         return;
       }
@@ -362,7 +369,7 @@ class DialogWidget : public QDialog {
 
   // Tab and Shift+Tab follow the template's tab stops.
   bool focusNextPrevChild(bool next) override {
-    return MoveFocusToTabStop(hwnd_, next) || QDialog::focusNextPrevChild(next);
+    return MoveFocusToTabStop(BoundWindow(this), next) || QDialog::focusNextPrevChild(next);
   }
 
   void paintEvent(QPaintEvent* e) override {
@@ -370,8 +377,20 @@ class DialogWidget : public QDialog {
     DrawDialogBorder(*this);
   }
 
- private:
-  HWND hwnd_;
+  // A key that Qt gives a hidden dialog, kept for its next opening, was typed
+  // into the window that has the focus since the dialog closed: Qt still
+  // counts the focus as the dialog's until the window system's word that it
+  // moved comes in. It goes to the owner's window, which the layer activated.
+  bool event(QEvent* e) override {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && !isVisible()) {
+      QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+      if (owner && owner->isVisible() && owner->windowHandle()) {
+        QCoreApplication::sendEvent(owner->windowHandle(), e);
+        return true;
+      }
+    }
+    return QDialog::event(e);
+  }
 };
 
 // A message box is application-modal, with a dialog border and no title bar:
@@ -433,18 +452,127 @@ class BandedScrollBar : public QScrollBar {
       QScrollBar::paintEvent(e);
       return;
     }
-    bands_.Paint(*this, e->region());
+    bands_.Paint(*this, e->region(), State());
   }
 
  private:
+  // What the bar's pels are painted from; nothing while the mouse is over it
+  // or a button is held, when Qt's hover and pressed parts count too.
+  std::vector<qint64> State() const {
+    if (testAttribute(Qt::WA_UnderMouse) || QApplication::mouseButtons() != Qt::NoButton) return {};
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {option.rect.width(),
+            option.rect.height(),
+            option.minimum,
+            option.maximum,
+            option.sliderPosition,
+            option.sliderValue,
+            option.pageStep,
+            option.singleStep,
+            option.orientation,
+            option.upsideDown,
+            qint64(option.state),
+            qint64(option.palette.cacheKey()),
+            qint64(reinterpret_cast<std::intptr_t>(style())),
+            hasFocus()};
+  }
+
   BandPainter bands_;
+};
+
+// A list box's items keep their pels and their sizes: laying out and
+// shaping a name costs far more than copying it, and an opening of Select
+// Figure lays out every name and paints the shown ones twice (as the dialog
+// shows, and again as it becomes active). An item is painted into an image
+// over the list's background, exactly as it would be on the screen, and that
+// image is copied for the same text, state, size and palette.
+class KeptItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const QTransform& transform = painter->worldTransform();
+    const QBrush background =
+        view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
+    // Only plain items are kept, the many that show a name and nothing else:
+    // the focus frame's antialiased corners and the selection's shading come
+    // out a shade apart when drawn elsewhere.
+    if (!view || item.rect.isEmpty() || (item.state & (QStyle::State_HasFocus | QStyle::State_Selected)) ||
+        background.style() != Qt::SolidPattern || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy())) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    // The image has the format of the one painted into (the window's backing
+    // store), whose blending it must round as it does.
+    const QPaintDevice* target = painter->paintEngine() ? painter->paintEngine()->paintDevice() : nullptr;
+    const QImage::Format format = target && target->devType() == QInternal::Image
+                                      ? static_cast<const QImage*>(target)->format()
+                                      : QImage::Format_ARGB32_Premultiplied;
+    const QString key = Key(item) + QStringLiteral("|%1|%2|%3|%4|%5|%6")
+                                        .arg(item.rect.width())
+                                        .arg(item.rect.height())
+                                        .arg(qint64(item.state))
+                                        .arg(background.color().rgba())
+                                        .arg(ratio)
+                                        .arg(int(format));
+    auto kept = pels_.constFind(key);
+    if (kept == pels_.constEnd()) {
+      QImage image(item.rect.size() * ratio, format);
+      image.setDevicePixelRatio(ratio);
+      QPainter p(&image);
+      p.fillRect(QRect(QPoint(0, 0), item.rect.size()), background);
+      QStyleOptionViewItem here = option;
+      here.rect.moveTo(0, 0);
+      QStyledItemDelegate::paint(&p, here, index);
+      p.end();
+      if (pels_.size() >= KEPT) pels_.clear();
+      kept = pels_.insert(key, image);
+    }
+    painter->drawImage(item.rect.topLeft(), *kept);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString key = Key(item);
+    auto kept = sizes_.constFind(key);
+    if (kept == sizes_.constEnd()) {
+      if (sizes_.size() >= KEPT) sizes_.clear();
+      kept = sizes_.insert(key, QStyledItemDelegate::sizeHint(option, index));
+    }
+    return *kept;
+  }
+
+ private:
+  // Items with icons, check marks or colours of their own are not kept
+  // apart: a list box of the layer has none.
+  static QString Key(const QStyleOptionViewItem& item) {
+    return item.text +
+           QStringLiteral("|%1|%2|%3|%4|%5")
+               .arg(item.font.key())
+               .arg(qint64(item.features))
+               .arg(qint64(item.displayAlignment))
+               .arg(qint64(reinterpret_cast<std::intptr_t>(item.widget ? item.widget->style() : nullptr)))
+               .arg(item.palette.cacheKey());
+  }
+
+  static constexpr qsizetype KEPT = 1024;
+  mutable QHash<QString, QImage> pels_;
+  mutable QHash<QString, QSize> sizes_;
 };
 
 // Enter in the list is the list's own (LN_ENTER): it does not press the
 // dialog's default button as well.
 class ListWidget : public QListWidget {
  public:
-  ListWidget(HWND hwnd, QWidget* parent) : QListWidget(parent), hwnd_(hwnd) {
+  explicit ListWidget(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new KeptItemDelegate(this));
     setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
   }
@@ -452,7 +580,7 @@ class ListWidget : public QListWidget {
  protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (IsEnter(e)) {
-      Notify(hwnd_, LN_ENTER);
+      Notify(BoundWindow(this), LN_ENTER);
       e->accept();
       return;
     }
@@ -467,17 +595,13 @@ class ListWidget : public QListWidget {
     }
     QListWidget::keyPressEvent(e);
   }
-
- private:
-  HWND hwnd_;
 };
 
 // A scroll bar reports what the user does and moves only when told
 // (SBM_SETPOS): after each report it goes back to the position it was given.
 class ScrollBarWidget : public BandedScrollBar {
  public:
-  ScrollBarWidget(HWND hwnd, Qt::Orientation orientation, QWidget* parent)
-      : BandedScrollBar(orientation, parent), hwnd_(hwnd) {
+  ScrollBarWidget(Qt::Orientation orientation, QWidget* parent) : BandedScrollBar(orientation, parent) {
     setTracking(false);
     setContextMenuPolicy(Qt::NoContextMenu);  // its "Scroll here" would move the bar unasked
     setRange(0, 0);
@@ -493,7 +617,7 @@ class ScrollBarWidget : public BandedScrollBar {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     QScrollBar::mouseReleaseEvent(e);
-    if (Window* w = Find(hwnd_)) Report(SB_ENDSCROLL, w->sbPos);
+    if (Window* w = Find(BoundWindow(this))) Report(SB_ENDSCROLL, w->sbPos);
   }
 
   // The style draws no focus on a scroll bar; a keyboard user must see that
@@ -522,7 +646,7 @@ class ScrollBarWidget : public BandedScrollBar {
                   : e->key() == Qt::Key_PageUp                            ? SB_PAGELEFT
                   : e->key() == Qt::Key_PageDown                          ? SB_PAGERIGHT
                                                                           : 0;
-    Window* w = Find(hwnd_);
+    Window* w = Find(BoundWindow(this));
     if (code && w) {
       Report(code, w->sbPos);
       e->accept();
@@ -535,11 +659,11 @@ class ScrollBarWidget : public BandedScrollBar {
   // client, as many clicks as the desktop scrolls lines a notch.
   void wheelEvent(QWheelEvent* e) override {
     int delta = e->angleDelta().y() ? e->angleDelta().y() : e->angleDelta().x();
-    Window* w = Find(hwnd_);
+    Window* w = Find(BoundWindow(this));
     Window* parent = w ? Find(w->parent) : nullptr;
     int lines = parent && parent->kind == Kind::Frame ? WheelLines() : 1;
     for (int line = 0; delta && line < lines; ++line)
-      if ((w = Find(hwnd_))) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
+      if ((w = Find(BoundWindow(this)))) Report(delta > 0 ? SB_LINEUP : SB_LINEDOWN, w->sbPos);
     e->accept();
   }
 
@@ -552,20 +676,19 @@ class ScrollBarWidget : public BandedScrollBar {
                                                   : 0;
     // Home and End have no code: the bar only goes back to where it was told.
     if (code)
-      if (Window* w = Find(hwnd_)) Report(code, w->sbPos);
+      if (Window* w = Find(BoundWindow(this))) Report(code, w->sbPos);
     if (action != SliderMove) Restore();
   }
 
   void Report(USHORT code, int position) {
     USHORT msg = orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
-    WinSendMsg(OwnerOf(hwnd_), msg, MPFROMSHORT(IdOf(hwnd_)), MPFROM2SHORT(USHORT(position), code));
+    const HWND hwnd = BoundWindow(this);
+    WinSendMsg(OwnerOf(hwnd), msg, MPFROMSHORT(IdOf(hwnd)), MPFROM2SHORT(USHORT(position), code));
   }
 
   void Restore() {
-    if (Window* w = Find(hwnd_)) setSliderPosition(w->sbPos);
+    if (Window* w = Find(BoundWindow(this))) setSliderPosition(w->sbPos);
   }
-
-  HWND hwnd_;
 };
 
 }  // namespace
@@ -594,14 +717,17 @@ void DeliverTypedKey(Window& frame, ULONG number) {
 QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
 
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner) {
-  auto* d = new DialogWidget(dialog, owner);
+  auto* d = new DialogWidget(owner);
+  BindWidget(*d, dialog);
   Window* w = Find(dialog);
   if (w && (w->style & FS_DLGBORDER)) d->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   return d;
 }
 
 QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent) {
-  return new ScrollBarWidget(control, orientation, parent);
+  auto* bar = new ScrollBarWidget(orientation, parent);
+  BindWidget(*bar, control);
+  return bar;
 }
 
 QMessageBox* MakeMessageBox(const QString& text, QWidget* owner) { return new MessageBoxWidget(text, owner); }
@@ -630,7 +756,9 @@ class WholeRectButton : public Button {
   }
 };
 
-QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
+namespace {
+
+QWidget* NewControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
   QString text = QString::fromLatin1(item.text ? item.text : "");
   ULONG kind = item.style & 0x000F;
   switch (item.cls) {
@@ -639,8 +767,10 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
         auto* b = new QPushButton(QtMenuText(item.text), parent);
         b->setAutoDefault(false);
         b->setDefault(item.style & BS_DEFAULT);
-        QObject::connect(b, &QPushButton::clicked,
-                         [hwnd] { PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON); });
+        QObject::connect(b, &QPushButton::clicked, [b] {
+          const HWND hwnd = BoundWindow(b);
+          PostCommand(OwnerOf(hwnd), IdOf(hwnd), CMDSRC_PUSHBUTTON);
+        });
         return b;
       } else {
         QAbstractButton* b = kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON
@@ -648,14 +778,16 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
                                        new WholeRectButton<QRadioButton>(QtMenuText(item.text), parent))
                                  : new WholeRectButton<QCheckBox>(QtMenuText(item.text), parent);
         b->setAutoExclusive(false);
-        QObject::connect(b, &QAbstractButton::clicked, [hwnd] { Notify(hwnd, BN_CLICKED); });
+        QObject::connect(b, &QAbstractButton::clicked, [b] { Notify(BoundWindow(b), BN_CLICKED); });
         return b;
       }
     case WC_LISTBOX: {
-      auto* list = new ListWidget(hwnd, parent);
+      auto* list = new ListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
-      QObject::connect(list, &QListWidget::itemSelectionChanged, [hwnd] { Notify(hwnd, LN_SELECT); });
-      QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd] { Notify(hwnd, LN_ENTER); });
+      QObject::connect(list, &QListWidget::itemSelectionChanged,
+                       [list] { Notify(BoundWindow(list), LN_SELECT); });
+      QObject::connect(list, &QListWidget::itemDoubleClicked,
+                       [list] { Notify(BoundWindow(list), LN_ENTER); });
       return list;
     }
     case WC_ENTRYFIELD: {
@@ -676,6 +808,57 @@ QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
                           (item.style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop));
       return label;
   }
+}
+
+}  // namespace
+
+QWidget* MakeControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
+  QWidget* widget = NewControlWidget(hwnd, item, parent);
+  BindWidget(*widget, hwnd);
+  return widget;
+}
+
+// What the user or the program changed goes back to what NewControlWidget
+// makes: texts, marks, items, ranges, and what the mouse left pressed. The
+// place, the visibility, the enabled state and the focus are the dialog's to
+// set at each opening.
+void ResetControlWidget(QWidget& widget, const DLGITEMDEF& item) {
+  const QString text = QString::fromLatin1(item.text ? item.text : "");
+  if (auto* b = qobject_cast<QAbstractButton*>(&widget)) {
+    b->setText(QtMenuText(item.text));
+    b->setDown(false);
+    if (b->isChecked()) {
+      // An exclusive group refuses to uncheck its checked button.
+      QButtonGroup* group = b->group();
+      if (group) group->setExclusive(false);
+      b->setChecked(false);
+      if (group) group->setExclusive(true);
+    }
+    if (auto* push = qobject_cast<QPushButton*>(b)) push->setDefault(item.style & BS_DEFAULT);
+  } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+    list->clear();
+    list->verticalScrollBar()->setValue(0);
+    list->horizontalScrollBar()->setValue(0);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+    edit->setText(text);  // the selection, the undo history and the modified flag go too
+  } else if (auto* bar = qobject_cast<QScrollBar*>(&widget)) {
+    bar->setSliderDown(false);
+    bar->setRange(0, 0);
+    bar->setPageStep(10);
+    bar->setValue(0);
+  } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
+    group->setTitle(text);
+  } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    label->setText(text);
+  }
+}
+
+// A dynamic property keeps the handle, so that every kind of widget, Qt's
+// own classes included, has it without a class of the layer around it.
+void BindWidget(QWidget& widget, HWND hwnd) { widget.setProperty("pmWindow", QVariant::fromValue(hwnd)); }
+
+HWND BoundWindow(const QObject* widget) {
+  return widget ? widget->property("pmWindow").value<HWND>() : NULLHANDLE;
 }
 
 // ---------------------------------------------------------------- Menus

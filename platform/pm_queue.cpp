@@ -38,6 +38,7 @@
 
 #include "platform/classic_style.h"
 #include "platform/pm_controls.h"
+#include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
@@ -128,6 +129,7 @@ QMSG PaintMessage(Window& w) {
 // windows meanwhile: the oldest live window goes until none is left.
 void DestroyAll() {
   while (Window* oldest = OldestLive()) WinDestroyWindow(oldest->hwnd);
+  DropKeptDialogs();
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ QWidget* MakeClientWidget(HWND hwnd, QWidget* parent);
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner);
 // The widget of one dialog item, as its template says.
 QWidget* MakeControlWidget(HWND control, const DLGITEMDEF& item, QWidget* parent);
+// Puts the widget of a dialog item back as MakeControlWidget made it, so that
+// it can serve the next opening of the dialog.
+void ResetControlWidget(QWidget& widget, const DLGITEMDEF& item);
+// The window that a widget of a dialog stands for now, which the widget's
+// events go to. A dialog's widgets outlive its windows (pm_dialog.cpp keeps
+// them for the next opening of its template), so they ask at each event
+// instead of keeping the handle they were made with; 0 while kept.
+void BindWidget(QWidget& widget, HWND hwnd);
+HWND BoundWindow(const QObject* widget);
 // A frame's scroll bar (FID_HORZSCROLL, FID_VERTSCROLL).
 QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
 // An application-modal message box with one OK button and no icon, framed as

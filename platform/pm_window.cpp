@@ -26,6 +26,7 @@
 #include <map>
 
 #include "platform/pm_controls.h"
+#include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
@@ -249,7 +250,15 @@ void ClearWindowName(QWidget* top) {
     std::free(reply);
     return found;
   };
-  const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+  // Asked once a connection: each question is a round trip to the server,
+  // at every opening of a dialog.
+  static xcb_connection_t* asked = nullptr;
+  static xcb_atom_t netWmName = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE;
+  if (asked != connection) {
+    asked = connection;
+    netWmName = atom("_NET_WM_NAME");
+    utf8 = atom("UTF8_STRING");
+  }
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
   if (netWmName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, 0, "");
@@ -389,6 +398,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::Client || w->kind == Kind::Dialog) WinSendMsg(hwnd, WM_DESTROY, nullptr, nullptr);
+  if ((w = Find(hwnd)) && w->kind == Kind::Dialog) KeepDialogWidgets(*w);
   // Children first, those that procedures make meanwhile included.
   while ((w = Find(hwnd)) && w->firstChild) WinDestroyWindow(w->firstChild->hwnd);
   if (!w) return TRUE;

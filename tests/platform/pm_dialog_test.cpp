@@ -2,6 +2,7 @@
 // its dialog, the keyboard (Enter, Esc, Tab), WinDlgBox with a hook, and the
 // message box recorder.
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QWheelEvent>
@@ -9,9 +10,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/pm_table.h"
@@ -439,3 +442,229 @@ TEST_F(DialogBoxTest, MessageBoxRecorderReplacesTheBox) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Opened again
+
+// A dialog's widgets are kept when it is destroyed and serve the next opening
+// of its template: whatever the user and the program did to them, the next
+// dialog starts as one made afresh, with new handles, and its widgets speak
+// for the new windows only.
+class ReopenTest : public LayerTest {
+ public:
+  void SetUp() override {
+    LayerTest::SetUp();
+    frame = MakeFrame(&client);
+  }
+
+  HWND Open() {
+    HWND d = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+    EXPECT_NE(d, NULLHANDLE);
+    if (d) pm::Find(d)->widget->show();
+    PmDispatchPending();
+    return d;
+  }
+  // Hidden as WinProcessDlg leaves it, then destroyed.
+  static void Close(HWND d) {
+    WinDismissDlg(d, DID_CANCEL);
+    WinDestroyWindow(d);
+  }
+  static QWidget* Item(HWND d, USHORT id) { return pm::Find(WinWindowFromID(d, id))->widget; }
+  static QWidget* Top(HWND d) { return pm::Find(d)->widget; }
+
+  // Everything a dialog's items show and keep that the template sets, one
+  // line an item.
+  static std::string Snapshot(HWND d) {
+    std::string s;
+    QWidget* top = Top(d);
+    s += "dialog " + std::to_string(top->width()) + "x" + std::to_string(top->height()) + "\n";
+    int index = 0;
+    for (pm::Window* c : pm::ChildrenOf(d)) {
+      QWidget* w = c->widget;
+      char text[64] = "";
+      WinQueryWindowText(c->hwnd, sizeof text, text);
+      s += std::to_string(index++) + " id " + std::to_string(c->id) + " '" + text + "'";
+      QRect g = w->geometry();
+      s += " at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) +
+           "x" + std::to_string(g.height());
+      s += std::string(w->isVisibleTo(top) ? " shown" : " hidden") +
+           (w->isEnabled() ? " enabled" : " disabled");
+      s += " focus-policy " + std::to_string(int(w->focusPolicy()));
+      if (top->focusWidget() == w) s += " FOCUS";
+      if (w->testAttribute(Qt::WA_UnderMouse)) s += " under-mouse";
+      if (auto* b = qobject_cast<QAbstractButton*>(w))
+        s += std::string(" check ") + (b->isChecked() ? "1" : "0") + (b->isDown() ? " down" : "");
+      if (auto* b = qobject_cast<QPushButton*>(w)) s += b->isDefault() ? " default" : "";
+      if (auto* list = qobject_cast<QListWidget*>(w))
+        s += " items " + std::to_string(list->count()) + " selected " +
+             std::to_string(list->selectedItems().size()) + " current " + std::to_string(list->currentRow()) +
+             " scroll " + std::to_string(list->verticalScrollBar()->value()) + "," +
+             std::to_string(list->horizontalScrollBar()->value());
+      if (auto* edit = qobject_cast<QLineEdit*>(w))
+        s += " cursor " + std::to_string(edit->cursorPosition()) + " selection '" +
+             edit->selectedText().toStdString() + "' undo " + std::to_string(edit->isUndoAvailable()) +
+             " modified " + std::to_string(edit->isModified()) + " read-only " +
+             std::to_string(edit->isReadOnly());
+      if (auto* bar = qobject_cast<QScrollBar*>(w))
+        s += " range " + std::to_string(bar->minimum()) + ".." + std::to_string(bar->maximum()) + " value " +
+             std::to_string(bar->value()) + " page " + std::to_string(bar->pageStep()) + " down " +
+             std::to_string(bar->isSliderDown());
+      s += "\n";
+    }
+    return s;
+  }
+
+  HWND frame, client;
+};
+
+// What a user or the program does to an open dialog, each undone by the
+// next opening.
+struct Change {
+  const char* what;
+  void (*apply)(HWND dialog);
+};
+const Change CHANGES[] = {
+    {"typed into the entry field, part selected",
+     [](HWND d) {
+       auto* edit = static_cast<QLineEdit*>(ReopenTest::Item(d, ID_ENTRY));
+       edit->setFocus();
+       QTest::keyClicks(edit, "12345");
+       edit->setSelection(1, 2);
+     }},
+    {"radio buttons and the check box clicked",
+     [](HWND d) {
+       for (USHORT id : {ID_RADIO_B, ID_RADIO_C, ID_CHECK})
+         QTest::mouseClick(ReopenTest::Item(d, id), Qt::LeftButton);
+     }},
+    {"list filled, an item selected, scrolled to the end",
+     [](HWND d) {
+       for (int i = 0; i < 60; ++i)
+         WinSendDlgItemMsg(
+             d, ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+             MPFROMP(i == 7 ? "a very long item name that is wider than the list box" : "item"));
+       WinSendDlgItemMsg(d, ID_LIST, LM_SELECTITEM, MPFROMSHORT(40), MPFROMLONG(TRUE));
+       auto* list = static_cast<QListWidget*>(ReopenTest::Item(d, ID_LIST));
+       list->doItemsLayout();
+       ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+       ASSERT_GT(list->horizontalScrollBar()->maximum(), 0);
+       list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+       list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+     }},
+    {"focus moved on by Tab",
+     [](HWND d) {
+       QApplication::setActiveWindow(ReopenTest::Top(d));
+       for (int i = 0; i < 3; ++i) QTest::keyClick(ReopenTest::Top(d)->focusWidget(), Qt::Key_Tab);
+     }},
+    {"texts set by the program",
+     [](HWND d) {
+       for (USHORT id : {ID_TITLE, DID_OK, ID_CHECK, ID_READONLY}) WinSetDlgItemText(d, id, "changed");
+     }},
+    {"scroll bar given a range and moved, slider held",
+     [](HWND d) {
+       WinSendDlgItemMsg(d, ID_SCROLL, SBM_SETSCROLLBAR, MPFROMSHORT(30), MPFROM2SHORT(0, 90));
+       static_cast<QScrollBar*>(ReopenTest::Item(d, ID_SCROLL))->setSliderDown(true);
+     }},
+    {"a push button held down",
+     [](HWND d) { static_cast<QPushButton*>(ReopenTest::Item(d, DID_CANCEL))->setDown(true); }},
+    {"a control hidden by the program",
+     [](HWND d) { WinSetWindowPos(WinWindowFromID(d, ID_CHECK), NULLHANDLE, 0, 0, 0, 0, SWP_HIDE); }},
+};
+
+TEST_F(ReopenTest, ADialogOpenedAgainStartsAsAFreshOne) {
+  for (const Change& change : CHANGES) {
+    SCOPED_TRACE(change.what);
+    messages.clear();
+    HWND first = Open();
+    // Opened while the first is open, the second is made afresh.
+    HWND fresh = Open();
+    const std::string expected = Snapshot(fresh);
+    Close(fresh);
+    QWidget* kept = Top(first);
+    std::vector<HWND> oldHandles = {first};
+    for (pm::Window* c : pm::ChildrenOf(first)) oldHandles.push_back(c->hwnd);
+    change.apply(first);
+    Close(first);
+    for (HWND old : oldHandles) {
+      EXPECT_EQ(pm::Find(old), nullptr);
+      EXPECT_FALSE(pm::IsLiveHandle(old));
+    }
+
+    messages.clear();
+    HWND again = Open();
+    ASSERT_EQ(Top(again), kept) << "the widgets of the first were not used again";
+    EXPECT_EQ(Snapshot(again), expected);
+    // New handles, and WM_INITDLG for the new dialog.
+    for (HWND old : oldHandles) EXPECT_EQ(pm::Find(old), nullptr);
+    EXPECT_EQ(std::count(oldHandles.begin(), oldHandles.end(), again), 0);
+    for (pm::Window* c : pm::ChildrenOf(again))
+      EXPECT_EQ(std::count(oldHandles.begin(), oldHandles.end(), c->hwnd), 0);
+    ASSERT_EQ(Only(WM_INITDLG).size(), 1u);
+    EXPECT_EQ(Only(WM_INITDLG)[0].hwnd, again);
+    Close(again);
+  }
+}
+
+// The kept widgets tell the new windows, and only them, what the user does.
+TEST_F(ReopenTest, TheWidgetsOfADialogOpenedAgainNotifyItsNewWindows) {
+  HWND first = Open();
+  Close(first);
+  HWND again = Open();
+  messages.clear();
+  QTest::mouseClick(Item(again, ID_CHECK), Qt::LeftButton);
+  QTest::mouseClick(Item(again, DID_OK), Qt::LeftButton);
+  PmDispatchPending();
+  std::vector<Message> controls = Only(WM_CONTROL), commands = Only(WM_COMMAND);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].hwnd, again);
+  EXPECT_EQ(controls[0].mp2, WinWindowFromID(again, ID_CHECK));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].hwnd, again);
+  EXPECT_EQ(commands[0].mp1, ULONG(DID_OK));
+  Close(again);
+}
+
+// Two dialogs of one template open at once have widgets of their own; when
+// both are gone, one set is kept, and the next two openings work again.
+TEST_F(ReopenTest, TheSameTemplateOpenedTwiceAtOnce) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    HWND outer = Open(), inner = Open();
+    ASSERT_NE(Top(outer), Top(inner));
+    messages.clear();
+    QTest::mouseClick(Item(inner, ID_RADIO_A), Qt::LeftButton);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(inner, ID_RADIO_A, BM_QUERYCHECK, nullptr, nullptr)), 1);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(outer, ID_RADIO_A, BM_QUERYCHECK, nullptr, nullptr)), 0);
+    ASSERT_EQ(Only(WM_CONTROL).size(), 1u);
+    EXPECT_EQ(Only(WM_CONTROL)[0].hwnd, inner);
+    QPointer<QWidget> innerWidget = Top(inner), outerWidget = Top(outer);
+    Close(inner);
+    Close(outer);
+    EXPECT_TRUE(innerWidget.isNull() != outerWidget.isNull()) << "one set is kept, the other deleted";
+  }
+}
+
+// Kept widgets go with their owner's window, and with the layer's queue;
+// a dialog holding a window of the program's own is not kept.
+TEST_F(ReopenTest, KeptWidgetsGoWithTheOwnerAndWhatTheTemplateDidNotMakeIsNotKept) {
+  HWND d = Open();
+  QPointer<QWidget> kept = Top(d);
+  Close(d);
+  ASSERT_FALSE(kept.isNull());
+  WinDestroyWindow(frame);
+  EXPECT_TRUE(kept.isNull()) << "kept past its owner";
+  frame = MakeFrame(&client);
+  d = Open();
+  EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(d, ID_LIST, LM_QUERYITEMCOUNT, nullptr, nullptr)), 0);
+  HWND own = WinCreateWindow(d, "TEST", "", WS_VISIBLE, 0, 0, 10, 10, d, HWND_TOP, 77, nullptr, nullptr);
+  ASSERT_NE(own, NULLHANDLE);
+  kept = Top(d);
+  Close(d);
+  EXPECT_TRUE(kept.isNull()) << "a dialog with a window of the program's own was kept";
+
+  d = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+  kept = Top(d);
+  Close(d);
+  ASSERT_FALSE(kept.isNull());
+  WinDestroyMsgQueue(hmq);
+  hmq = WinCreateMsgQueue(hab, 0);
+  EXPECT_TRUE(kept.isNull()) << "kept past the end of the queue";
+}

@@ -112,3 +112,49 @@ TEST_F(PaintTest, ABarPaintedInBandsLooksLikeOnePaint) {
 }
 
 }  // namespace
+
+// A list box keeps its items' pels and sizes: at every step, the selection
+// moved and the window active or not, it looks like the list of a second
+// dialog that has painted only this state, and a bar painted twice in the
+// same state looks the same both times.
+TEST_F(PaintTest, KeptPelsLookLikeAFreshPaintAtEveryStep) {
+  auto* list = static_cast<QListWidget*>(pm::Find(WinWindowFromID(dialog, ID_LIST))->widget);
+  auto grab = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  for (int row : {-1, 2, 3, 2, 5}) {
+    for (bool active : {true, false}) {
+      SCOPED_TRACE(std::to_string(row) + (active ? " active" : " inactive"));
+      const HWND second = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+      auto* fresh = static_cast<QListWidget*>(pm::Find(WinWindowFromID(second, ID_LIST))->widget);
+      for (int i = 0; i < list->count(); ++i) fresh->addItem(list->item(i)->text());
+      fresh->window()->setGeometry(list->window()->geometry());
+      fresh->window()->show();
+      for (QListWidget* l : {list, fresh}) {
+        l->clearFocus();
+        l->setFocusPolicy(Qt::NoFocus);  // the focus frame is not what is compared
+        l->selectionModel()->clear();
+        if (row >= 0) l->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+      }
+      QApplication::setActiveWindow(active ? list->window() : nullptr);
+      const QImage kept = grab(list->viewport());
+      QApplication::setActiveWindow(active ? fresh->window() : nullptr);
+      EXPECT_EQ(kept, grab(fresh->viewport()));
+      // Without a selection, as a plain list of Qt's own paints it.
+      if (row < 0) {
+        QListWidget plain(list->window());
+        plain.setFocusPolicy(Qt::NoFocus);
+        plain.setGeometry(list->geometry());
+        for (int i = 0; i < list->count(); ++i) plain.addItem(list->item(i)->text());
+        plain.show();
+        QApplication::setActiveWindow(active ? list->window() : nullptr);
+        EXPECT_EQ(kept, grab(plain.viewport()));
+      }
+      fresh->window()->hide();
+      WinDestroyWindow(second);
+    }
+  }
+  QScrollBar* bar = list->verticalScrollBar();
+  const QImage once = grab(bar);
+  bar->setValue(bar->value() + 1);
+  bar->setValue(bar->value() - 1);
+  EXPECT_EQ(grab(bar), once);
+}
