@@ -43,8 +43,11 @@ void Park() {
         return;
       }
       parked = true;
+      // Notified under the lock: a window thread that sees parked and goes on
+      // (to end the program, say) cannot destroy the condition while this
+      // thread is still inside its notify.
+      parkChanged.notify_all();
     }
-    parkChanged.notify_all();
     DosSemWait(runSemaphore, SEM_INDEFINITE_WAIT);
   }
 }
