@@ -18,6 +18,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -836,6 +837,13 @@ void ResetControlWidget(QWidget& widget, const DLGITEMDEF& item) {
     }
     if (auto* push = qobject_cast<QPushButton*>(b)) push->setDefault(item.style & BS_DEFAULT);
   } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+    // The letters typed last are forgotten, or a letter typed soon after the
+    // next opening would extend their search and find nothing: an empty
+    // search resets it, and it acts only while the list has items.
+    {
+      const QSignalBlocker quiet(list);
+      list->keyboardSearch(QString());
+    }
     list->clear();
     list->verticalScrollBar()->setValue(0);
     list->horizontalScrollBar()->setValue(0);

@@ -603,6 +603,31 @@ TEST_F(ReopenTest, ADialogOpenedAgainStartsAsAFreshOne) {
   }
 }
 
+// A letter typed into the list selects the first item it begins, however
+// soon after the letters typed in the last opening.
+TEST_F(ReopenTest, ALetterTypedInTheListOfADialogOpenedAgainStartsANewSearch) {
+  auto fill = [](HWND d) {
+    for (const char* name : {"apple", "banana", "cherry"})
+      WinSendDlgItemMsg(d, ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(name));
+  };
+  auto type = [](HWND d, char letter) {
+    auto* list = static_cast<QListWidget*>(Item(d, ID_LIST));
+    list->setFocus();
+    QTest::keyClick(list, letter);
+    return list->currentRow();
+  };
+  HWND first = Open();
+  fill(first);
+  EXPECT_EQ(type(first, 'c'), 2);
+  Close(first);
+  HWND again = Open();
+  fill(again);
+  EXPECT_EQ(type(again, 'b'), 1);
+  EXPECT_EQ(WinSendDlgItemMsg(again, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr),
+            MRFROMSHORT(1));
+  Close(again);
+}
+
 // The kept widgets tell the new windows, and only them, what the user does.
 TEST_F(ReopenTest, TheWidgetsOfADialogOpenedAgainNotifyItsNewWindows) {
   HWND first = Open();
