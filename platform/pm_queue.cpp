@@ -136,6 +136,7 @@ void DestroyAll() {
 
 bool NextMessage(QMSG* msg, bool wait) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  SetWaitingPels();
   Window* due = FirstInvalid(true);
   if (TakePosted(msg, false, due != nullptr)) return true;
   if (due) {

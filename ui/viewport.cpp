@@ -56,7 +56,7 @@ void DrawCells(const CellDraw* draws, std::uint32_t count) {
   PELDRAW pels[CHUNK];
   while (count > 0) {
     const std::uint32_t n = count < CHUNK ? count : CHUNK;
-    for (std::uint32_t i = 0; i < n; ++i) pels[i] = {{draws[i].x, draws[i].y}, draws[i].colour};
+    for (std::uint32_t i = 0; i < n; ++i) pels[i] = {{SHORT(draws[i].x), SHORT(draws[i].y)}, draws[i].colour};
     GpiSetPels(hpsClient, static_cast<LONG>(n), pels);
     draws += n;
     count -= n;
