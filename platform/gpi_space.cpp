@@ -81,6 +81,13 @@ constexpr ULONG COLOURS[18] = {
 };
 static_assert(CLR_WHITE == -2 && CLR_BLACK == -1);
 
+// A colour index as the image's pel, without a branch: a run of births and
+// deaths alternates its colours at random.
+inline QRgb PelRgb(LONG colour) {
+  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
+  return 0xFF000000 | (index < std::size(COLOURS) ? COLOURS[index] : 0x000000);
+}
+
 LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
   std::int64_t v = std::int64_t(a) * x + std::int64_t(b) * y;
   return LONG((v + 0x8000) >> 16) + shift;
@@ -181,23 +188,33 @@ void SetWaiting(Surface& surface) {
   WaitingPels& set = surface.spare;
   const Pels image(surface.image);
   LONG left = image.width, right = -1, bottom = image.height, top = -1;
-  for (const unsigned char* at = set.bytes.get(); at < set.bytes.get() + set.used;) {
-    LeftBatch batch;
-    std::memcpy(&batch, at, sizeof batch);
-    at += sizeof batch;
-    MATRIXLF m{};
-    m.fxM11 = batch.m11, m.fxM12 = batch.m12, m.fxM21 = batch.m21, m.fxM22 = batch.m22;
-    m.lM31 = batch.m31, m.lM32 = batch.m32;
-    for (std::uint32_t i = 0; i < batch.count; ++i, at += sizeof(PELDRAW)) {
+  auto setPels = [&](const unsigned char* at, std::uint32_t count, auto map) {
+    for (std::uint32_t i = 0; i < count; ++i, at += sizeof(PELDRAW)) {
       PELDRAW pel;
       std::memcpy(&pel, at, sizeof pel);
-      const POINTL p = Map(m, POINTL{pel.pts.x, pel.pts.y});
+      const POINTL p = map(pel.pts);
       if (p.x < 0 || p.y < 0 || p.x >= image.width || p.y >= image.height) continue;
       reinterpret_cast<QRgb*>(image.bits + (image.height - 1 - p.y) * image.stride)[p.x] =
-          0xFF000000 | ColourRGB(pel.lColour);
+          PelRgb(pel.lColour);
       left = std::min(left, p.x), right = std::max(right, p.x);
       bottom = std::min(bottom, p.y), top = std::max(top, p.y);
     }
+  };
+  for (const unsigned char* at = set.bytes.get(); at < set.bytes.get() + set.used;) {
+    LeftBatch b;
+    std::memcpy(&b, at, sizeof b);
+    at += sizeof b;
+    // The view of whole cells (a whole number of pels a cell, no turn) maps
+    // without the fractions; the same pels as Map.
+    if (b.m12 == 0 && b.m21 == 0 && (b.m11 & 0xFFFF) == 0 && (b.m22 & 0xFFFF) == 0) {
+      const LONG sx = b.m11 >> 16, sy = b.m22 >> 16;
+      setPels(at, b.count, [&](POINTS p) { return POINTL{sx * p.x + b.m31, sy * p.y + b.m32}; });
+    } else {
+      MATRIXLF m{};
+      m.fxM11 = b.m11, m.fxM12 = b.m12, m.fxM21 = b.m21, m.fxM22 = b.m22, m.lM31 = b.m31, m.lM32 = b.m32;
+      setPels(at, b.count, [&](POINTS p) { return Map(m, POINTL{p.x, p.y}); });
+    }
+    at += std::size_t(b.count) * sizeof(PELDRAW);
   }
   set.used = 0;
   if (right >= left) surface.changed |= PelsBetween(image, left, bottom, right, top);
@@ -248,11 +265,7 @@ void Refresh() {
 
 }  // namespace
 
-// Without a branch: a run of births and deaths alternates its colours at random.
-ULONG ColourRGB(LONG colour) {
-  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
-  return index < std::size(COLOURS) ? COLOURS[index] : 0x000000;
-}
+ULONG ColourRGB(LONG colour) { return PelRgb(colour) & 0xFFFFFF; }
 
 std::shared_ptr<Surface> NewSurface() {
   auto surface = std::make_shared<Surface>();
