@@ -5,8 +5,9 @@
 // nothing drawn, as quilby-run runs it. While the window runs, a second thread
 // posts a probe message to the client 2 ms after the last one was taken (a
 // post from another thread while one of its kind waits would only update the
-// waiting one); the time from the post to the moment the window thread takes
-// the message from its queue is the latency the user would feel. Two more
+// waiting one), and stops at once when the run ends; the time from the post to
+// the moment the window thread takes the message from its queue is the
+// latency the user would feel. Two more
 // runs hand every birth and death to an output that only counts them, which
 // separates the step's own cost of drawing from the cost of setting the pels.
 
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -74,16 +77,21 @@ void StartWindowOnce() {
 // answers the probe latencies in microseconds.
 std::vector<double> RunInWindow() {
   std::vector<double> latencies;
-  std::atomic<bool> probing{true};
+  // The poster's pause ends early when the run does, so that the run's time
+  // does not include the rest of it.
+  std::mutex probeLock;
+  std::condition_variable probeEnd;
+  bool probing = true;  // under probeLock
   std::atomic<bool> probeWaits{false};
   std::thread poster([&] {
-    while (probing.load()) {
+    std::unique_lock lock(probeLock);
+    while (probing) {
       if (!probeWaits.exchange(true)) {
         const auto stamp = static_cast<std::uint64_t>(NowNs());
         WinPostMsg(hwndClient, UM_PROBE, MPFROMLONG(static_cast<ULONG>(stamp)),
                    MPFROMLONG(static_cast<ULONG>(stamp >> 32)));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      probeEnd.wait_for(lock, std::chrono::milliseconds(2), [&] { return !probing; });
     }
   });
   StartRun();
@@ -99,7 +107,11 @@ std::vector<double> RunInWindow() {
   }
   StopRun();
   WaitUntilParked();
-  probing.store(false);
+  {
+    std::lock_guard lock(probeLock);
+    probing = false;
+  }
+  probeEnd.notify_all();
   poster.join();
   while (PmDispatchPending() != 0) {
   }

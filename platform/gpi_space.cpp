@@ -3,9 +3,11 @@
 // A presentation space is a slot of a fixed table, so any thread can reach it
 // by handle without a table lock. Each slot has its own lock for its state;
 // a drawing call takes the slot's lock, then the surface's lock, and writes
-// pels straight into the image. Only the window thread ever takes the surface
-// lock to show the image, from the refresh timer, so a drawing thread never
-// waits for the screen.
+// pels straight into the image, except a batch of pels from a thread other
+// than the window thread, which is left for the window thread to set
+// (pm_surface.h). Only the window thread ever takes the surface lock to show
+// the image, from the refresh timer, so a drawing thread never waits for the
+// screen.
 //
 // A cell on the screen is a colour, a move and a line, thousands of times a
 // generation, so the colours and the position are atomics that those calls
@@ -18,6 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <atomic>
+#include <cstring>
 
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
@@ -78,6 +81,13 @@ constexpr ULONG COLOURS[18] = {
 };
 static_assert(CLR_WHITE == -2 && CLR_BLACK == -1);
 
+// A colour index as the image's pel, without a branch: a run of births and
+// deaths alternates its colours at random.
+inline QRgb PelRgb(LONG colour) {
+  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
+  return 0xFF000000 | (index < std::size(COLOURS) ? COLOURS[index] : 0x000000);
+}
+
 LONG MapCoordinate(FIXED a, LONG x, FIXED b, LONG y, LONG shift) {
   std::int64_t v = std::int64_t(a) * x + std::int64_t(b) * y;
   return LONG((v + 0x8000) >> 16) + shift;
@@ -127,6 +137,89 @@ QRect ImageRect(const QImage& image, const RECTL& r) {
       .intersected(image.rect());
 }
 
+// The image rectangle of the device pels from a to b (both included, in
+// either order), within the image.
+QRect PelsBetween(const Pels& pels, LONG x0, LONG y0, LONG x1, LONG y1) {
+  const QRect r(QPoint(std::min(x0, x1), pels.height - 1 - std::max(y0, y1)),
+                QPoint(std::max(x0, x1), pels.height - 1 - std::min(y0, y1)));
+  return r & QRect(0, 0, pels.width, pels.height);
+}
+
+// ---------------------------------------------------------------- Waiting pels
+
+// A batch left in the waiting pels: the matrix that maps it, then its pels as
+// the caller gave them.
+struct LeftBatch {
+  FIXED m11, m12, m21, m22;
+  LONG m31, m32;
+  std::uint32_t count;
+};
+
+// Set by a thread that leaves pels, cleared by the window thread before it
+// looks for them: the loop's round looks at no surface while nothing waits.
+std::atomic<bool> pelsWaiting{false};
+
+// Leaves the pels and the matrix m in surface's waiting pels; false, with
+// nothing left, when they do not fit (they are set at once then). A copy,
+// nothing mapped: the window thread does the rest.
+bool LeavePels(Surface& surface, const MATRIXLF& m, LONG count, const PELDRAW* pels) {
+  if (std::size_t(count) > MAX_WAITING_BYTES / sizeof(PELDRAW)) return false;
+  const std::size_t size = sizeof(LeftBatch) + std::size_t(count) * sizeof(PELDRAW);
+  std::lock_guard guard(surface.waitingLock);
+  WaitingPels& waiting = surface.waiting;
+  if (size > MAX_WAITING_BYTES - waiting.used) return false;
+  if (!waiting.bytes) waiting.bytes = std::make_unique_for_overwrite<unsigned char[]>(MAX_WAITING_BYTES);
+  const LeftBatch batch{m.fxM11, m.fxM12, m.fxM21, m.fxM22, m.lM31, m.lM32, std::uint32_t(count)};
+  std::memcpy(waiting.bytes.get() + waiting.used, &batch, sizeof batch);
+  std::memcpy(waiting.bytes.get() + waiting.used + sizeof batch, pels, std::size_t(count) * sizeof(PELDRAW));
+  waiting.used += size;
+  if (!pelsWaiting.load(std::memory_order_relaxed)) pelsWaiting.store(true, std::memory_order_relaxed);
+  return true;
+}
+
+// Sets the pels left in surface's image, in the order they were left, and
+// marks where it changed; surface.lock is held.
+void SetWaiting(Surface& surface) {
+  {
+    std::lock_guard guard(surface.waitingLock);
+    if (surface.waiting.used == 0) return;
+    std::swap(surface.waiting, surface.spare);
+  }
+  WaitingPels& set = surface.spare;
+  const Pels image(surface.image);
+  LONG left = image.width, right = -1, bottom = image.height, top = -1;
+  auto setPels = [&](const unsigned char* at, std::uint32_t count, auto map) {
+    for (std::uint32_t i = 0; i < count; ++i, at += sizeof(PELDRAW)) {
+      PELDRAW pel;
+      std::memcpy(&pel, at, sizeof pel);
+      const POINTL p = map(pel.pts);
+      if (p.x < 0 || p.y < 0 || p.x >= image.width || p.y >= image.height) continue;
+      reinterpret_cast<QRgb*>(image.bits + (image.height - 1 - p.y) * image.stride)[p.x] =
+          PelRgb(pel.lColour);
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+  };
+  for (const unsigned char* at = set.bytes.get(); at < set.bytes.get() + set.used;) {
+    LeftBatch b;
+    std::memcpy(&b, at, sizeof b);
+    at += sizeof b;
+    // The view of whole cells (a whole number of pels a cell, no turn) maps
+    // without the fractions; the same pels as Map.
+    if (b.m12 == 0 && b.m21 == 0 && (b.m11 & 0xFFFF) == 0 && (b.m22 & 0xFFFF) == 0) {
+      const LONG sx = b.m11 >> 16, sy = b.m22 >> 16;
+      setPels(at, b.count, [&](POINTS p) { return POINTL{sx * p.x + b.m31, sy * p.y + b.m32}; });
+    } else {
+      MATRIXLF m{};
+      m.fxM11 = b.m11, m.fxM12 = b.m12, m.fxM21 = b.m21, m.fxM22 = b.m22, m.lM31 = b.m31, m.lM32 = b.m32;
+      setPels(at, b.count, [&](POINTS p) { return Map(m, POINTL{p.x, p.y}); });
+    }
+    at += std::size_t(b.count) * sizeof(PELDRAW);
+  }
+  set.used = 0;
+  if (right >= left) surface.changed |= PelsBetween(image, left, bottom, right, top);
+}
+
 QTimer* refreshTimer = nullptr;
 ULONG refreshNumber = 1;
 
@@ -163,27 +256,16 @@ void Refresh() {
     QRect changed;
     {
       WindowThreadHold hold(w->surface->lock);
+      SetWaiting(*w->surface);
       std::swap(changed, w->surface->changed);
     }
     if (!changed.isEmpty()) w->widget->update(changed);
   }
 }
 
-// The image rectangle of the device pels from a to b (both included, in
-// either order), within the image.
-QRect PelsBetween(const Pels& pels, LONG x0, LONG y0, LONG x1, LONG y1) {
-  const QRect r(QPoint(std::min(x0, x1), pels.height - 1 - std::max(y0, y1)),
-                QPoint(std::max(x0, x1), pels.height - 1 - std::min(y0, y1)));
-  return r & QRect(0, 0, pels.width, pels.height);
-}
-
 }  // namespace
 
-// Without a branch: a run of births and deaths alternates its colours at random.
-ULONG ColourRGB(LONG colour) {
-  const auto index = static_cast<ULONG>(colour - CLR_WHITE);
-  return index < std::size(COLOURS) ? COLOURS[index] : 0x000000;
-}
+ULONG ColourRGB(LONG colour) { return PelRgb(colour) & 0xFFFFFF; }
 
 std::shared_ptr<Surface> NewSurface() {
   auto surface = std::make_shared<Surface>();
@@ -196,6 +278,7 @@ void ResizeSurface(Surface& surface, int cx, int cy) {
   QImage image(std::max(cx, 1), std::max(cy, 1), QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ColourRGB(CLR_BACKGROUND)));
   std::lock_guard guard(surface.lock);
+  SetWaiting(surface);
   // What was drawn stays where it was from the bottom left.
   QPainter painter(&image);
   painter.drawImage(QPoint(0, image.height() - surface.image.height()), surface.image);
@@ -210,8 +293,18 @@ void ResizeSurface(Surface& surface, int cx, int cy) {
 void PaintSurface(Window& w, QWidget& widget, const QRegion& region) {
   QPainter painter(&widget);
   WindowThreadHold hold(w.surface->lock);
+  SetWaiting(*w.surface);
   for (const QRect& r : region) painter.drawImage(r.topLeft(), w.surface->image, r);
   ++w.refreshes;
+}
+
+void SetWaitingPels() {
+  if (!pelsWaiting.exchange(false)) return;
+  for (Window* w : LiveWindows())
+    if (w->surface) {
+      WindowThreadHold hold(w->surface->lock);
+      SetWaiting(*w->surface);
+    }
 }
 
 void StartRefreshTimer() {
@@ -290,6 +383,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
   if (!s->used) return FALSE;
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
+  SetWaiting(surface);
   QRect r = ImageRect(surface.image, *rect);
   QRgb rgb = 0xFF000000 | ColourRGB(colour);
   for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -308,6 +402,7 @@ LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foregro
   if (!s->used) return 0;
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
+  SetWaiting(surface);
   QRect r = ImageRect(surface.image, *rect);
   QPainter painter(&surface.image);
   if (flags & DT_ERASERECT) painter.fillRect(r, QColor::fromRgb(ColourRGB(background)));
@@ -368,6 +463,7 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   const QRgb rgb = 0xFF000000 | ColourRGB(s->colour.load(std::memory_order_acquire));
   Surface& surface = *s->surface;
   std::lock_guard surfaceGuard(surface.lock);
+  SetWaiting(surface);
   DrawLine(surface.image, from, to, rgb);
   surface.changed |= PelsBetween(Pels(surface.image), from.x, from.y, to.x, to.y);
   return GPI_OK;
@@ -380,11 +476,13 @@ LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels) {
   if (!s->used.load()) return GPI_ERROR;
   const MATRIXLF m = s->matrix;
   Surface& surface = *s->surface;
+  if (!OnWindowThread() && LeavePels(surface, m, count, pels)) return GPI_OK;
   std::lock_guard surfaceGuard(surface.lock);
+  SetWaiting(surface);
   const Pels image(surface.image);
   LONG left = image.width, right = -1, bottom = image.height, top = -1;
   for (LONG i = 0; i < count; ++i) {
-    const POINTL at = Map(m, pels[i].ptl);
+    const POINTL at = Map(m, POINTL{pels[i].pts.x, pels[i].pts.y});
     SetPel(image, at.x, at.y, 0xFF000000 | ColourRGB(pels[i].lColour));
     left = std::min(left, at.x), right = std::max(right, at.x);
     bottom = std::min(bottom, at.y), top = std::max(top, at.y);
@@ -401,6 +499,7 @@ ULONG PmQueryPel(HWND hwnd, LONG x, LONG y) {
   Window* w = Find(hwnd);
   if (!w || !w->surface) return 0xFFFFFFFF;
   std::lock_guard guard(w->surface->lock);
+  SetWaiting(*w->surface);
   const QImage& image = w->surface->image;
   if (x < 0 || y < 0 || x >= w->reportedCx || y >= w->reportedCy || x >= image.width() || y >= image.height())
     return 0xFFFFFFFF;

@@ -138,6 +138,9 @@ void DestroyAll() {
 
 bool NextMessage(QMSG* msg, bool wait) {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Pels another thread left go into the images every round: while a run
+  // keeps posting, that is every POLL.
+  SetWaitingPels();
   Window* due = FirstInvalid(true);
   if (TakePosted(msg, false, due != nullptr)) return true;
   if (due) {

@@ -88,9 +88,15 @@ BOOL GpiMove(HPS hps, const POINTL* point);
 // out. Answers GPI_OK, or GPI_ERROR for a bad handle.
 LONG GpiLine(HPS hps, const POINTL* point);
 
-// One pel for GpiSetPels: a point before the matrix, and its colour index.
+// One pel for GpiSetPels: a point before the matrix, in 16 bits a
+// coordinate as a cell of the world is, and its colour index. Eight bytes, so
+// that a batch is a small copy.
+struct POINTS {
+  SHORT x;
+  SHORT y;
+};
 struct PELDRAW {
-  POINTL ptl;
+  POINTS pts;
   LONG lColour;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/viewport.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/world.h"
 #include "ui/front_end_state.h"
 
@@ -51,12 +54,18 @@ void DrawCell(std::uint16_t x, std::uint16_t y, std::int32_t colour) {
   GpiLine(hpsClient, &point);
 }
 
+// A step's draw is a PELDRAW byte for byte (a cell's coordinates are below
+// 32768, so they read the same as SHORTs), so a batch is copied whole.
+static_assert(sizeof(CellDraw) == sizeof(PELDRAW) && offsetof(CellDraw, x) == offsetof(PELDRAW, pts.x) &&
+              offsetof(CellDraw, y) == offsetof(PELDRAW, pts.y) &&
+              offsetof(CellDraw, colour) == offsetof(PELDRAW, lColour));
+
 void DrawCells(const CellDraw* draws, std::uint32_t count) {
-  constexpr std::uint32_t CHUNK = 256;
+  constexpr std::uint32_t CHUNK = 1024;  // a generation's draws, mostly
   PELDRAW pels[CHUNK];
   while (count > 0) {
     const std::uint32_t n = count < CHUNK ? count : CHUNK;
-    for (std::uint32_t i = 0; i < n; ++i) pels[i] = {{draws[i].x, draws[i].y}, draws[i].colour};
+    std::memcpy(pels, draws, n * sizeof(PELDRAW));
     GpiSetPels(hpsClient, static_cast<LONG>(n), pels);
     draws += n;
     count -= n;

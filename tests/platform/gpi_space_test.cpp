@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 
+#include "platform/pm_surface.h"
 #include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
@@ -62,6 +63,10 @@ class GpiTest : public LayerTest {
       for (LONG x = x0; x < x1; ++x) others += PmQueryPel(client, x, y) != rgb;
     return others;
   }
+
+  // Runs draw on a thread of its own, as the compute thread draws: its
+  // batches of pels are left for the window thread to set.
+  static void OnAnotherThread(const std::function<void()>& draw) { std::thread(draw).join(); }
 
   HWND client;
   LONG cx, cy;
@@ -116,13 +121,19 @@ TEST_F(GpiTest, SetPelsLandWhereZeroLengthLinesLand) {
       const std::vector<ULONG> byLine = Pels();
       const std::vector<POINTL> lineChanged = Changed(before, byLine);
       inWindow += !lineChanged.empty();
-      const PELDRAW pel{p, CLR_GREEN};
+      // Set at once by the window thread, and left by another thread and
+      // set by the window thread when the pels are next looked at.
+      const POINTS s{SHORT(p.x), SHORT(p.y)};
+      const PELDRAW pel{s, CLR_GREEN}, left{s, CLR_BLUE};
       EXPECT_EQ(GpiSetPels(hps, 1, &pel), GPI_OK);
-      const std::vector<POINTL> pelChanged = Changed(byLine, Pels());
-      ASSERT_EQ(pelChanged.size(), lineChanged.size());
-      for (size_t i = 0; i < pelChanged.size(); ++i) {
-        EXPECT_EQ(pelChanged[i].x, lineChanged[i].x);
-        EXPECT_EQ(pelChanged[i].y, lineChanged[i].y);
+      const std::vector<ULONG> byPel = Pels();
+      OnAnotherThread([&] { EXPECT_EQ(GpiSetPels(hps, 1, &left), GPI_OK); });
+      for (const std::vector<POINTL>& pelChanged : {Changed(byLine, byPel), Changed(byPel, Pels())}) {
+        ASSERT_EQ(pelChanged.size(), lineChanged.size());
+        for (size_t i = 0; i < pelChanged.size(); ++i) {
+          EXPECT_EQ(pelChanged[i].x, lineChanged[i].x);
+          EXPECT_EQ(pelChanged[i].y, lineChanged[i].y);
+        }
       }
     }
   }
@@ -137,8 +148,11 @@ TEST_F(GpiTest, SetPelsDrawInOrderAndKeepThePositionAndColour) {
   GpiSetColor(hps, CLR_BLUE);
   GpiMove(hps, &start);
   std::vector<ULONG> before = Pels();
-  const PELDRAW pels[] = {
-      {{3, 4}, CLR_RED}, {{5, 4}, CLR_GREEN}, {{3, 4}, CLR_YELLOW}, {{-1, 4}, CLR_RED}, {{cx, 4}, CLR_RED}};
+  const PELDRAW pels[] = {{{3, 4}, CLR_RED},
+                          {{5, 4}, CLR_GREEN},
+                          {{3, 4}, CLR_YELLOW},
+                          {{-1, 4}, CLR_RED},
+                          {{SHORT(cx), 4}, CLR_RED}};
   EXPECT_EQ(GpiSetPels(hps, 5, pels), GPI_OK);
   std::vector<POINTL> changed = Changed(before, Pels());
   ASSERT_EQ(changed.size(), 2u);
@@ -157,6 +171,53 @@ TEST_F(GpiTest, SetPelsDrawInOrderAndKeepThePositionAndColour) {
   before = Pels();
   EXPECT_EQ(GpiSetPels(hps, 1, pels), GPI_ERROR);
   EXPECT_TRUE(Changed(before, Pels()).empty());
+}
+
+// Pels another thread left are set before anything drawn after them, by
+// either thread, so the last call's colour is the one the pel keeps; a batch
+// too large to be left is set at once, after those left before it.
+TEST_F(GpiTest, PelsLeftByAnotherThreadLandInTheOrderOfTheCalls) {
+  SetView(1, 0, -24);
+  const POINTL at{20, 30};
+  constexpr LONG TOO_MANY = pm::MAX_WAITING_BYTES / sizeof(PELDRAW) + 1;
+  auto batch = [this, at](LONG colour, LONG count = 1) {
+    std::vector<PELDRAW> pels(size_t(count), PELDRAW{{SHORT(at.x), SHORT(at.y)}, colour});
+    GpiSetPels(hps, count, pels.data());
+  };
+  auto line = [this, at](LONG colour) {
+    GpiSetColor(hps, colour);
+    GpiMove(hps, &at);
+    GpiLine(hps, &at);
+  };
+  auto fill = [this, at](LONG colour) {
+    HPS paint = WinBeginPaint(client, NULLHANDLE, nullptr);
+    const RECTL r{at.x, at.y, at.x + 1, at.y + 1};
+    WinFillRect(paint, &r, colour);
+    WinEndPaint(paint);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+    ULONG rgb;
+  } cases[] = {
+      {"two batches of the other thread", [&] { OnAnotherThread([&] { batch(CLR_RED), batch(CLR_GREEN); }); },
+       0x00FF00},
+      {"a batch, then a line of the same thread",
+       [&] { OnAnotherThread([&] { batch(CLR_RED), line(CLR_BLUE); }); }, 0x0000FF},
+      {"a batch, then a batch of the window thread",
+       [&] { OnAnotherThread([&] { batch(CLR_RED); }), batch(CLR_YELLOW); }, 0xFFFF00},
+      {"a batch, then a fill of the window thread",
+       [&] { OnAnotherThread([&] { batch(CLR_RED); }), fill(CLR_PINK); }, 0xFF00FF},
+      {"a batch, then one too large to be left",
+       [&] { OnAnotherThread([&] { batch(CLR_RED), batch(CLR_CYAN, TOO_MANY); }); }, 0x00FFFF},
+      {"a batch too large, then a small one",
+       [&] { OnAnotherThread([&] { batch(CLR_RED, TOO_MANY), batch(CLR_DARKBLUE); }); }, 0x000080},
+  };
+  for (const auto& c : cases) {
+    line(CLR_WHITE);
+    c.draw();
+    EXPECT_EQ(PmQueryPel(client, at.x, at.y), c.rgb) << c.what;
+  }
 }
 
 TEST_F(GpiTest, LinesIncludeBothEndsAndPelsOutsideTheWindowAreLeftOut) {
@@ -362,7 +423,7 @@ TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
     return true;
   };
   auto onePel = [this](LONG x, LONG y, LONG colour) {
-    const PELDRAW pel{{x, y}, colour};
+    const PELDRAW pel{{SHORT(x), SHORT(y)}, colour};
     GpiSetPels(hps, 1, &pel);
   };
   auto line = [this](LONG x0, LONG y0, LONG x1, LONG y1) {
@@ -382,6 +443,32 @@ TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
       {"a pel on the top row", [&] { onePel(7, cy - 1, CLR_YELLOW); }},
       {"a pel on the right column", [&] { onePel(cx - 1, 9, CLR_PINK); }},
       {"a pel outside, and one inside", [&] { onePel(cx, cy, CLR_BLUE), onePel(3, 4, CLR_BLUE); }},
+      {"pels another thread left at two corners",
+       [&] { OnAnotherThread([&] { onePel(0, cy - 1, CLR_DARKRED), onePel(cx - 1, 0, CLR_DARKGREEN); }); }},
+      {"pels another thread left, outside and inside",
+       [&] {
+         OnAnotherThread([&] { onePel(-1, 5, CLR_RED), onePel(cx, 5, CLR_RED), onePel(cx - 1, 5, CLR_RED); });
+       }},
+      {"pels another thread left, then a fill over one",
+       [&] {
+         OnAnotherThread([&] { onePel(60, 60, CLR_RED), onePel(70, 70, CLR_RED); });
+         inPaint([&](HPS ps) {
+           RECTL r{55, 55, 65, 65};
+           WinFillRect(ps, &r, CLR_DARKCYAN);
+         });
+       }},
+      {"a batch of another thread too large to be left",
+       [&] {
+         OnAnotherThread([&] {
+           std::vector<PELDRAW> pels;
+           while (pels.size() * sizeof(PELDRAW) <= pm::MAX_WAITING_BYTES)
+             for (LONG y = 0; y < cy; ++y)
+               for (LONG x = 0; x < cx; ++x)
+                 pels.push_back(
+                     {{SHORT(x), SHORT(y)}, (x + y + LONG(pels.size() / 7)) % 3 ? CLR_BROWN : CLR_PALEGRAY});
+           GpiSetPels(hps, LONG(pels.size()), pels.data());
+         });
+       }},
       {"a line falling to the right", [&] { line(5, cy - 3, 40, cy - 30); }},
       {"a line rising to the left", [&] { line(cx - 2, 2, cx - 50, 20); }},
       {"a fill",
@@ -455,7 +542,7 @@ TEST_F(GpiTest, BothThreadsDrawAtOnce) {
             GpiMove(hps, &p);
             GpiLine(hps, &p);
           } else {
-            row[x] = {p, colourOf(x, y)};
+            row[x] = {{SHORT(x), SHORT(y)}, colourOf(x, y)};
           }
         }
         if (pass % 2 != 0) GpiSetPels(hps, COLUMNS, row.data());
