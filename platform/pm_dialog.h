@@ -20,9 +20,12 @@ QWidget* OwnerWidget(HWND owner);
 // it is dropped as meant for a blocked window; called just before the modal
 // window shows.
 void DeliverTypedAhead();
-// A modal window's loop begins, and ends: then the owner's top-level window
-// is activated again when no other modal window is open, else the innermost
-// one still open is brought to the front.
+// A modal window's loop begins (the widget shown): open menus close, the
+// window manager is told the window is modal, and the layer's guard keeps
+// input from every other window (GuardModal, pm_widgets.h). And it ends:
+// then the owner's top-level window is activated again when no other modal
+// window is open, and the guard is off, else the innermost one still open is
+// brought to the front.
 void BeginModal(QWidget* widget);
 void EndModal(QWidget* widget, HWND owner);
 // The modal window whose loop runs innermost now, or null.

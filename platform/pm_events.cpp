@@ -52,9 +52,10 @@ namespace pm {
 namespace {
 
 // The keys typed into frames that wait for their turn, each with the number
-// its WM_TYPEDKEY carries, in typing order.
+// its WM_TYPEDKEY carries and the frame it was posted to, in typing order.
 struct TypedKey {
   ULONG number;
+  HWND frame;
   std::unique_ptr<QKeyEvent> event;
 };
 std::deque<TypedKey> typedKeys;
@@ -64,9 +65,12 @@ ULONG typedKeyNumber = 0;
 bool QueueKey(HWND frame, const QKeyEvent& e) {
   const ULONG number = ++typedKeyNumber;
   if (!WinPostMsg(frame, WM_TYPEDKEY, MPFROMLONG(number), nullptr)) return false;
-  typedKeys.push_back({number, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e.clone()))});
+  typedKeys.push_back({number, frame, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e.clone()))});
   return true;
 }
+
+// The typed key being delivered now, which goes where it is sent.
+const QEvent* deliveredKey = nullptr;
 
 bool IsModifier(const QKeyEvent* e) {
   return e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
@@ -315,6 +319,104 @@ class ClientWidget : public QWidget {
   int wheel_ = 0;
 };
 
+// ---------------------------------------------------------------- Modality
+
+// The top-level widget that an event for watched is meant for: watched's
+// own, or the one whose native window watched is; null for other objects.
+QWidget* TopLevelOf(QObject* watched) {
+  if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window();
+  if (watched->isWindowType())
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == watched) return top;
+  return nullptr;
+}
+
+// Whether top is the modal window or one of its own windows (a popup of a
+// control, a window it owns), however deep.
+bool OwnedByModal(QWidget* top, const QWidget* modal) {
+  for (QWidget* w = top; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w == modal) return true;
+  return false;
+}
+
+bool IsPointerInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture: return true;
+    default: return false;
+  }
+}
+
+// The frame whose queue a key typed into the window of top waits in: top's
+// own, or that of the frame whose client owns it; 0 when there is none.
+HWND QueueFrameOf(const QWidget* top) {
+  Window* w = nullptr;
+  for (Window* live : LiveWindows())
+    if (live->widget == top) w = live;
+  for (int step = 0; w && w->kind != Kind::Frame && step < 8; ++step)
+    w = Find(w->kind == Kind::Client || !w->owner ? w->parent : w->owner);
+  return w && w->kind == Kind::Frame ? w->hwnd : NULLHANDLE;
+}
+
+// While a modal window of the layer is open, the layer keeps its modality,
+// not Qt: a window that Qt blocked would lose the keys the window system
+// still sends it before the modal window has the focus.
+//
+// So every window but the innermost modal one and its own gets no pointer
+// input, and a press there brings the modal window back to the front; a
+// frame's keys act on nothing there (no accelerator, no menu key, no Qt
+// shortcut) but join the queue, and reach the modal window in their turn; the
+// window manager's close of such a window is refused. A key for the modal
+// window itself waits behind the typed keys still in the queue.
+class ModalGuard : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (e == deliveredKey || !(key || type == QEvent::Close || IsPointerInput(type))) return false;
+    if (key && !watched->isWidgetType()) return false;  // its widget is told next
+    QWidget* modal = InnermostModal();
+    QWidget* top = modal ? TopLevelOf(watched) : nullptr;
+    if (!top) return false;
+    const bool blocked = !OwnedByModal(top, modal);
+    if (IsPointerInput(type)) {
+      if (!blocked) return false;
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) BringToFront(modal);
+      return true;
+    }
+    if (type == QEvent::Close) {
+      if (!blocked || !e->spontaneous()) return false;
+      e->ignore();
+      return true;
+    }
+    const bool waiting = !typedKeys.empty();
+    if (!blocked && !waiting) return false;
+    if (type == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    if (type == QEvent::KeyPress) {
+      HWND frame = waiting ? typedKeys.back().frame : QueueFrameOf(top);
+      return QueueKey(frame, *static_cast<QKeyEvent*>(e)) || blocked;
+    }
+    return blocked;
+  }
+};
+
+ModalGuard* modalGuard = nullptr;
+
 // ---------------------------------------------------------------- Dialogs
 
 class DialogWidget : public QDialog {
@@ -374,16 +476,18 @@ class DialogWidget : public QDialog {
   HWND hwnd_;
 };
 
-// A message box is application-modal, with a dialog border and no title bar:
-// under a window manager a title bar brings a minimise button, and the box is
-// not moveable anyway.
+// A message box has a dialog border and no title bar: under a window manager
+// a title bar brings a minimise button, and the box is not moveable anyway.
+// It is modal by the layer's own loop and guard, not Qt's (a Qt message box
+// would be application-modal for Qt).
 class MessageBoxWidget : public QMessageBox {
  public:
   MessageBoxWidget(const QString& text, QWidget* owner)
       : QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner) {
     // Setting the modality makes the box its owner's child again with Qt's
     // own flags, so the flags come after it.
-    setWindowModality(Qt::ApplicationModal);
+    setModal(false);
+    setWindowModality(Qt::NonModal);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setIcon(QIcon());
   }
@@ -572,6 +676,16 @@ class ScrollBarWidget : public BandedScrollBar {
 
 QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
 
+void GuardModal(bool on) {
+  if (on && !modalGuard) {
+    modalGuard = new ModalGuard;
+    QCoreApplication::instance()->installEventFilter(modalGuard);
+  } else if (!on && modalGuard) {
+    delete modalGuard;  // which removes it
+    modalGuard = nullptr;
+  }
+}
+
 // A modal window opened since the key was typed has the focus now: the key
 // goes to its focused control, and on to the window itself if the control
 // leaves it. Otherwise the frame takes it as typed.
@@ -583,9 +697,12 @@ void DeliverTypedKey(Window& frame, ULONG number) {
   if (QWidget* modal = InnermostModal()) {
     QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
     const bool outer = deliveringTypedKey;
+    const QEvent* outerKey = deliveredKey;
     deliveringTypedKey = true;
+    deliveredKey = key.get();
     QCoreApplication::sendEvent(focus, key.get());
     deliveringTypedKey = outer;
+    deliveredKey = outerKey;
   } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
     widget->TakeKey(*key);
   }

@@ -19,8 +19,8 @@ QWidget* MakeDialogWidget(HWND dialog, QWidget* owner);
 QWidget* MakeControlWidget(HWND control, const DLGITEMDEF& item, QWidget* parent);
 // A frame's scroll bar (FID_HORZSCROLL, FID_VERTSCROLL).
 QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
-// An application-modal message box with one OK button and no icon, framed as
-// the dialogs are.
+// A message box with one OK button and no icon, framed as the dialogs are;
+// modal by the layer (GuardModal), not by Qt.
 QMessageBox* MakeMessageBox(const QString& text, QWidget* owner);
 // The one-pel border of a dialog without a title bar.
 void DrawDialogBorder(QWidget& dialog);
@@ -28,6 +28,14 @@ void DrawDialogBorder(QWidget& dialog);
 // become the item's command.
 void ConnectMenu(HWND frame, HWND submenu, QMenu* menu);
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
+
+// On while a modal window of the layer is open (InnermostModal, pm_dialog.h):
+// the windows other than the innermost modal one and its own get no pointer
+// input (a press brings the modal window to the front) and no window
+// manager's close, and their keys act on nothing but wait in the queue, to
+// reach the modal window in their turn, as do the modal window's own keys
+// while typed keys wait before them.
+void GuardModal(bool on);
 
 // A key typed into a frame, posted to it to wait for its turn behind what
 // was posted before; mp1 is the key's number. A message of the layer alone,

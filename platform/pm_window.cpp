@@ -237,24 +237,58 @@ void FitOnScreen(QWidget& top) {
   if (fitted != inner) top.setGeometry(fitted);
 }
 
-void ClearWindowName(QWidget* top) {
+namespace {
+
+// The X connection, or null elsewhere than on X.
+xcb_connection_t* XConnection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* connection = x11->connection();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return found;
+}
+
+}  // namespace
+
+void ClearWindowName(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection) return;
   const auto window = xcb_window_t(top->winId());
-  auto atom = [connection](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-  };
-  const xcb_atom_t netWmName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+  const xcb_atom_t netWmName = Atom(connection, "_NET_WM_NAME"), utf8 = Atom(connection, "UTF8_STRING");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
   if (netWmName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, 0, "");
   xcb_flush(connection);
 }
+
+// A mapped window's state is the window manager's: it is asked, as the
+// window manager specification has it, to add the state.
+void MarkModal(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !top->isVisible()) return;
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE"), modal = Atom(connection, "_NET_WM_STATE_MODAL");
+  if (state == XCB_ATOM_NONE || modal == XCB_ATOM_NONE) return;
+  constexpr uint32_t ADD = 1, FROM_APPLICATION = 1;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = xcb_window_t(top->winId());
+  event.type = state;
+  event.data.data32[0] = ADD;
+  event.data.data32[1] = modal;
+  event.data.data32[3] = FROM_APPLICATION;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
 void BringToFront(QWidget* top) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
   top->activateWindow();

@@ -52,6 +52,12 @@ void BringToFront(QWidget* top);
 // program. Call before the widget is shown; elsewhere than on X it does
 // nothing.
 void ClearWindowName(QWidget* top);
+// Tells the window manager that a shown top-level widget is modal
+// (_NET_WM_STATE_MODAL), as Qt does for a window of its own modality: the
+// manager keeps it above its owner and gives it the focus when the owner is
+// chosen. The layer keeps the modality itself (pm_dialog.h). Elsewhere than
+// on X it does nothing.
+void MarkModal(QWidget* top);
 
 // The frame's window procedure: commands, controls' notices, WM_INITMENU and
 // scrolls go on to its client, SC_CLOSE becomes the client's WM_CLOSE, and a
