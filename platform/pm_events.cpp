@@ -52,10 +52,9 @@ namespace pm {
 namespace {
 
 // The keys typed into frames that wait for their turn, each with the number
-// its WM_TYPEDKEY carries and the frame it was posted to, in typing order.
+// its WM_TYPEDKEY carries, in typing order.
 struct TypedKey {
   ULONG number;
-  HWND frame;
   std::unique_ptr<QKeyEvent> event;
 };
 std::deque<TypedKey> typedKeys;
@@ -65,7 +64,7 @@ ULONG typedKeyNumber = 0;
 bool QueueKey(HWND frame, const QKeyEvent& e) {
   const ULONG number = ++typedKeyNumber;
   if (!WinPostMsg(frame, WM_TYPEDKEY, MPFROMLONG(number), nullptr)) return false;
-  typedKeys.push_back({number, frame, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e.clone()))});
+  typedKeys.push_back({number, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(e.clone()))});
   return true;
 }
 
@@ -359,14 +358,19 @@ bool IsPointerInput(QEvent::Type type) {
 }
 
 // The frame whose queue a key typed into the window of top waits in: top's
-// own, or that of the frame whose client owns it; 0 when there is none.
-HWND QueueFrameOf(const QWidget* top) {
-  Window* w = nullptr;
-  for (Window* live : LiveWindows())
-    if (live->widget == top) w = live;
-  for (int step = 0; w && w->kind != Kind::Frame && step < 8; ++step)
-    w = Find(w->kind == Kind::Client || !w->owner ? w->parent : w->owner);
-  return w && w->kind == Kind::Frame ? w->hwnd : NULLHANDLE;
+// own, or that of the frame whose client owns top or the window top belongs
+// to; 0 when there is none.
+HWND QueueFrameOf(QWidget* top) {
+  for (QWidget* owner = top; owner;
+       owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr) {
+    Window* w = nullptr;
+    for (Window* live : LiveWindows())
+      if (live->widget == owner) w = live;
+    for (int step = 0; w && w->kind != Kind::Frame && step < 8; ++step)
+      w = Find(w->kind == Kind::Client || !w->owner ? w->parent : w->owner);
+    if (w && w->kind == Kind::Frame) return w->hwnd;
+  }
+  return NULLHANDLE;
 }
 
 // While a modal window of the layer is open, the layer keeps its modality,
@@ -374,11 +378,14 @@ HWND QueueFrameOf(const QWidget* top) {
 // still sends it before the modal window has the focus.
 //
 // So every window but the innermost modal one and its own gets no pointer
-// input, and a press there brings the modal window back to the front; a
-// frame's keys act on nothing there (no accelerator, no menu key, no Qt
-// shortcut) but join the queue, and reach the modal window in their turn; the
-// window manager's close of such a window is refused. A key for the modal
-// window itself waits behind the typed keys still in the queue.
+// input, and a press there brings the modal window back to the front; and
+// the window manager's close of such a window is refused. Every key, the
+// modal window's own too, joins the queue, pressed and released: it acts on
+// nothing where it was typed (no accelerator, no menu key, no Qt shortcut)
+// and goes, in its turn, to the window that has the focus then. So a key
+// typed behind an Esc that closes a dialog reaches the window under it, and
+// a key the window system sent the owner reaches the modal window behind the
+// keys typed before it.
 class ModalGuard : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -401,17 +408,12 @@ class ModalGuard : public QObject {
       e->ignore();
       return true;
     }
-    const bool waiting = !typedKeys.empty();
-    if (!blocked && !waiting) return false;
     if (type == QEvent::ShortcutOverride) {
       e->accept();
       return true;
     }
-    if (type == QEvent::KeyPress) {
-      HWND frame = waiting ? typedKeys.back().frame : QueueFrameOf(top);
-      return QueueKey(frame, *static_cast<QKeyEvent*>(e)) || blocked;
-    }
-    return blocked;
+    const HWND frame = QueueFrameOf(top);
+    return (frame && QueueKey(frame, *static_cast<QKeyEvent*>(e))) || blocked;
   }
 };
 
@@ -688,7 +690,8 @@ void GuardModal(bool on) {
 
 // A modal window opened since the key was typed has the focus now: the key
 // goes to its focused control, and on to the window itself if the control
-// leaves it. Otherwise the frame takes it as typed.
+// leaves it. Otherwise the frame takes it as typed (a release, typed while a
+// modal window was open, as the frame takes a release).
 void DeliverTypedKey(Window& frame, ULONG number) {
   while (!typedKeys.empty() && typedKeys.front().number < number) typedKeys.pop_front();
   if (typedKeys.empty() || typedKeys.front().number != number) return;
@@ -702,6 +705,11 @@ void DeliverTypedKey(Window& frame, ULONG number) {
     deliveredKey = key.get();
     QCoreApplication::sendEvent(focus, key.get());
     deliveringTypedKey = outer;
+    deliveredKey = outerKey;
+  } else if (key->type() == QEvent::KeyRelease) {
+    const QEvent* outerKey = deliveredKey;
+    deliveredKey = key.get();
+    QCoreApplication::sendEvent(frame.widget, key.get());
     deliveredKey = outerKey;
   } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
     widget->TakeKey(*key);

@@ -32,9 +32,9 @@ void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
 // On while a modal window of the layer is open (InnermostModal, pm_dialog.h):
 // the windows other than the innermost modal one and its own get no pointer
 // input (a press brings the modal window to the front) and no window
-// manager's close, and their keys act on nothing but wait in the queue, to
-// reach the modal window in their turn, as do the modal window's own keys
-// while typed keys wait before them.
+// manager's close; and every key, the modal window's own too, acts on
+// nothing where it was typed but waits in the queue, pressed and released,
+// to reach the window that has the focus when its turn comes.
 void GuardModal(bool on);
 
 // A key typed into a frame, posted to it to wait for its turn behind what

@@ -618,6 +618,24 @@ TEST_F(ModalTest, FrameKeysReachTheDialogInOrderAndActOnNothing) {
   CloseMenus();
 }
 
+// Keys typed into a dialog go where the focus is in their turn: a Ctrl+I
+// typed behind the Esc that closes the dialog is the frame's accelerator
+// again, though the window system gave it to the dialog.
+TEST_F(ModalTest, AKeyTypedBehindTheEscThatClosesTheDialogReachesTheFrame) {
+  EXPECT_EQ(RunDialog([this](HWND dialog) {
+              QWidget* list = Item(dialog, ID_LIST);
+              QTest::keyClick(list, Qt::Key_Escape);
+              QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+              messages.clear();
+            }),
+            ULONG(DID_CANCEL));
+  PmDispatchPending();
+  std::vector<USHORT> commands;
+  for (const Message& m : Only(WM_COMMAND))
+    if (m.hwnd == client) commands.push_back(USHORT(m.mp1 & 0xFFFF));
+  EXPECT_EQ(commands, std::vector<USHORT>{IDM_INIT});
+}
+
 // A message box over a dialog refuses the dialog's input as the frame's:
 // clicks on its controls do nothing and its keys reach the box; once the box
 // is gone, the dialog has them again. No window is modal for Qt meanwhile.
@@ -648,7 +666,9 @@ TEST_F(ModalTest, AMessageBoxOverADialogRefusesTheDialogsInput) {
     messages.clear();
     QTest::mouseClick(Item(dialog, ID_CHECK), Qt::LeftButton);
     EXPECT_EQ(Only(WM_CONTROL).size(), 1u) << "the dialog's click after the box";
+    Item(dialog, ID_ENTRY)->setFocus();
     QTest::keyClick(Item(dialog, ID_ENTRY), Qt::Key_C);
+    PmDispatchPending();  // the dialog's own keys wait their turn too
     entryAfter = static_cast<QLineEdit*>(Item(dialog, ID_ENTRY))->text();
   });
   EXPECT_FALSE(qtModal);
