@@ -408,6 +408,10 @@ class ModalGuard : public QObject {
       e->ignore();
       return true;
     }
+    // A menu the modal window has opened (an entry field's) takes its keys
+    // at once, as Qt gives them to it: the queue would give them to the
+    // control under it.
+    if (!blocked && top->windowType() == Qt::Popup) return false;
     if (type == QEvent::ShortcutOverride) {
       e->accept();
       return true;
