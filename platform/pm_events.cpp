@@ -389,6 +389,10 @@ HWND QueueFrameOf(QWidget* top) {
 class ModalGuard : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    // Only events for widgets and windows are looked at: another thread's
+    // posts (the queue's wake-ups) are handed over by Qt in ways a thread
+    // checker does not see.
+    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     const QEvent::Type type = e->type();
     const bool key =
         type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;

@@ -512,10 +512,11 @@ class KeyRecorder : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
     const bool modifier = key->key() == Qt::Key_Alt || key->key() == Qt::Key_Control ||
                           key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
-    if (e->type() == QEvent::KeyPress && !modifier) keys.push_back({key->key(), int(key->modifiers())});
+    if (!modifier) keys.push_back({key->key(), int(key->modifiers())});
     return false;
   }
 };
