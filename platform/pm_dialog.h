@@ -16,9 +16,9 @@ namespace pm {
 // The top-level widget of owner's window, which a modal window is given as
 // its owner; null when owner names no window with a widget.
 QWidget* OwnerWidget(HWND owner);
-// Takes the input typed before a modal window shows from Qt, so that none of
-// it is dropped as meant for a blocked window; called just before the modal
-// window shows.
+// Takes the input typed before a modal window shows from Qt, so that it
+// reaches the windows it was typed for (a frame's keys wait in the queue for
+// their turn); called just before the modal window shows.
 void DeliverTypedAhead();
 // A modal window's loop begins (the widget shown): open menus close, the
 // window manager is told the window is modal, and the layer's guard keeps

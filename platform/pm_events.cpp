@@ -442,6 +442,11 @@ class DialogWidget : public QDialog {
     WinSendMsg(hwnd_, WM_CLOSE, nullptr, nullptr);
   }
 
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) PassFocusToOwner(this);
+    QDialog::setVisible(visible);
+  }
+
   // What such a dialog covered is shown again from the saved pels, without
   // WM_PAINT for the windows under it.
   void hideEvent(QHideEvent* e) override {
@@ -503,6 +508,11 @@ class MessageBoxWidget : public QMessageBox {
   }
 
  protected:
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) PassFocusToOwner(this);
+    QMessageBox::setVisible(visible);
+  }
+
   void paintEvent(QPaintEvent* e) override {
     QMessageBox::paintEvent(e);
     DrawDialogBorder(*this);

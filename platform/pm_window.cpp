@@ -266,8 +266,8 @@ void ClearWindowName(QWidget* top) {
   xcb_flush(connection);
 }
 
-// A mapped window's state is the window manager's: it is asked, as the
-// window manager specification has it, to add the state.
+// A mapped window's state is the window manager's: it is asked, as EWMH has
+// it, to add the state.
 void MarkModal(QWidget* top) {
   xcb_connection_t* connection = XConnection();
   if (!connection || !top->isVisible()) return;
@@ -286,6 +286,18 @@ void MarkModal(QWidget* top) {
   xcb_send_event(connection, 0, root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+// The X focus, as the server keeps it, goes to the owner's window at once;
+// left to fall back when the window goes, it would go to the desktop until
+// the window manager moves it on, and keys typed meanwhile would reach no
+// window of the program.
+void PassFocusToOwner(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+  if (!connection || !owner || !owner->isVisible() || !top->isActiveWindow()) return;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(owner->winId()), XCB_CURRENT_TIME);
   xcb_flush(connection);
 }
 
