@@ -19,6 +19,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QRadioButton>
 #include <cmath>
@@ -62,7 +63,10 @@ void FocusFirst(Window& dialog) {
 
 // The modal dialogs and boxes whose loops run now, innermost last. When one
 // ends, the owner is activated again only if none is left open: brought back
-// over a dialog that is still open, it would hide it and take its keys.
+// over a dialog that is still open, it would hide it and take its keys. The
+// modality is the layer's own (GuardModal): Qt's would drop the keys that
+// the window system sends the owner after the modal window shows and before
+// the window manager has given it the focus.
 std::vector<QPointer<QWidget>> openModals;
 
 // The kept widgets of a destroyed dialog: the dialog's, and its items' in
@@ -141,15 +145,22 @@ QWidget* OwnerWidget(HWND owner) {
 // Input that the window system has before a modal window shows was typed
 // into the window that had the focus then: it is taken from Qt first, the
 // events still on their way included (a round trip to the server brings
-// them). Once the modal window shows, Qt drops every key and click meant for
-// the windows it blocks; taken now, a frame's keys join the queue instead
-// and reach the modal window in their turn.
+// them), so that a click typed ahead is still the click it was. A frame's
+// keys join the queue and reach the modal window in their turn.
 void DeliverTypedAhead() {
   QGuiApplication::sync();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void BeginModal(QWidget* widget) { openModals.push_back(widget); }
+// A menu left open would take the input that is the modal window's now: it
+// closes, as Qt closes it for a window of its own modality.
+void BeginModal(QWidget* widget) {
+  for (int open = 0; open < 8; ++open)
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  openModals.push_back(widget);
+  GuardModal(true);
+  MarkModal(widget);
+}
 
 QWidget* InnermostModal() {
   for (auto open = openModals.rbegin(); open != openModals.rend(); ++open)
@@ -161,6 +172,7 @@ void EndModal(QWidget* widget, HWND owner) {
   std::erase_if(openModals,
                 [widget](const QPointer<QWidget>& open) { return open.isNull() || open == widget; });
   if (openModals.empty()) {
+    GuardModal(false);
     ActivateTopLevel(owner);
   } else {
     BringToFront(openModals.back());
@@ -265,7 +277,6 @@ ULONG WinProcessDlg(HWND dialog) {
   HWND owner = d->owner;
   QPointer<QWidget> widget = d->widget;
   if (!d->dismissed) {
-    d->widget->setWindowModality(Qt::ApplicationModal);
     if (d->text.empty()) ClearWindowName(d->widget);
     FitOnScreen(*d->widget);
     d->widget->show();

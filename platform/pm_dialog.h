@@ -16,13 +16,16 @@ namespace pm {
 // The top-level widget of owner's window, which a modal window is given as
 // its owner; null when owner names no window with a widget.
 QWidget* OwnerWidget(HWND owner);
-// Takes the input typed before a modal window shows from Qt, so that none of
-// it is dropped as meant for a blocked window; called just before the modal
-// window shows.
+// Takes the input typed before a modal window shows from Qt, so that it
+// reaches the windows it was typed for (a frame's keys wait in the queue for
+// their turn); called just before the modal window shows.
 void DeliverTypedAhead();
-// A modal window's loop begins, and ends: then the owner's top-level window
-// is activated again when no other modal window is open, else the innermost
-// one still open is brought to the front.
+// A modal window's loop begins (the widget shown): open menus close, the
+// window manager is told the window is modal, and the layer's guard keeps
+// input from every other window (GuardModal, pm_widgets.h). And it ends:
+// then the owner's top-level window is activated again when no other modal
+// window is open, and the guard is off, else the innermost one still open is
+// brought to the front.
 void BeginModal(QWidget* widget);
 void EndModal(QWidget* widget, HWND owner);
 // The modal window whose loop runs innermost now, or null.

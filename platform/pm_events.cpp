@@ -76,6 +76,9 @@ bool QueueKey(HWND frame, const QKeyEvent& e) {
   return true;
 }
 
+// The typed key being delivered now, which goes where it is sent.
+const QEvent* deliveredKey = nullptr;
+
 bool IsModifier(const QKeyEvent* e) {
   return e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
          e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
@@ -323,6 +326,115 @@ class ClientWidget : public QWidget {
   int wheel_ = 0;
 };
 
+// ---------------------------------------------------------------- Modality
+
+// The top-level widget that an event for watched is meant for: watched's
+// own, or the one whose native window watched is; null for other objects.
+QWidget* TopLevelOf(QObject* watched) {
+  if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window();
+  if (watched->isWindowType())
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == watched) return top;
+  return nullptr;
+}
+
+// Whether top is the modal window or one of its own windows (a popup of a
+// control, a window it owns), however deep.
+bool OwnedByModal(QWidget* top, const QWidget* modal) {
+  for (QWidget* w = top; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w == modal) return true;
+  return false;
+}
+
+bool IsPointerInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture: return true;
+    default: return false;
+  }
+}
+
+// The frame whose queue a key typed into the window of top waits in: top's
+// own, or that of the frame whose client owns top or the window top belongs
+// to; 0 when there is none.
+HWND QueueFrameOf(QWidget* top) {
+  for (QWidget* owner = top; owner;
+       owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr) {
+    Window* w = nullptr;
+    for (Window* live : LiveWindows())
+      if (live->widget == owner) w = live;
+    for (int step = 0; w && w->kind != Kind::Frame && step < 8; ++step)
+      w = Find(w->kind == Kind::Client || !w->owner ? w->parent : w->owner);
+    if (w && w->kind == Kind::Frame) return w->hwnd;
+  }
+  return NULLHANDLE;
+}
+
+// While a modal window of the layer is open, the layer keeps its modality,
+// not Qt: a window that Qt blocked would lose the keys the window system
+// still sends it before the modal window has the focus.
+//
+// So every window but the innermost modal one and its own gets no pointer
+// input, and a press there brings the modal window back to the front; and
+// the window manager's close of such a window is refused. Every key, the
+// modal window's own too, joins the queue, pressed and released: it acts on
+// nothing where it was typed (no accelerator, no menu key, no Qt shortcut)
+// and goes, in its turn, to the window that has the focus then. So a key
+// typed behind an Esc that closes a dialog reaches the window under it, and
+// a key the window system sent the owner reaches the modal window behind the
+// keys typed before it.
+class ModalGuard : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Only events for widgets and windows are looked at: another thread's
+    // posts (the queue's wake-ups) are handed over by Qt in ways a thread
+    // checker does not see.
+    if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+    const QEvent::Type type = e->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (e == deliveredKey || !(key || type == QEvent::Close || IsPointerInput(type))) return false;
+    if (key && !watched->isWidgetType()) return false;  // its widget is told next
+    QWidget* modal = InnermostModal();
+    QWidget* top = modal ? TopLevelOf(watched) : nullptr;
+    if (!top) return false;
+    const bool blocked = !OwnedByModal(top, modal);
+    if (IsPointerInput(type)) {
+      if (!blocked) return false;
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) BringToFront(modal);
+      return true;
+    }
+    if (type == QEvent::Close) {
+      if (!blocked || !e->spontaneous()) return false;
+      e->ignore();
+      return true;
+    }
+    // A menu the modal window has opened (an entry field's) takes its keys
+    // at once, as Qt gives them to it: the queue would give them to the
+    // control under it.
+    if (!blocked && top->windowType() == Qt::Popup) return false;
+    if (type == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    const HWND frame = QueueFrameOf(top);
+    return (frame && QueueKey(frame, *static_cast<QKeyEvent*>(e))) || blocked;
+  }
+};
+
+ModalGuard* modalGuard = nullptr;
+
 // ---------------------------------------------------------------- Dialogs
 
 class DialogWidget : public QDialog {
@@ -336,6 +448,11 @@ class DialogWidget : public QDialog {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     WinSendMsg(BoundWindow(this), WM_CLOSE, nullptr, nullptr);
+  }
+
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) PassFocusToOwner(this);
+    QDialog::setVisible(visible);
   }
 
   // What such a dialog covered is shown again from the saved pels, without
@@ -394,21 +511,28 @@ class DialogWidget : public QDialog {
   }
 };
 
-// A message box is application-modal, with a dialog border and no title bar:
-// under a window manager a title bar brings a minimise button, and the box is
-// not moveable anyway.
+// A message box has a dialog border and no title bar: under a window manager
+// a title bar brings a minimise button, and the box is not moveable anyway.
+// It is modal by the layer's own loop and guard, not Qt's (a Qt message box
+// would be application-modal for Qt).
 class MessageBoxWidget : public QMessageBox {
  public:
   MessageBoxWidget(const QString& text, QWidget* owner)
       : QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner) {
     // Setting the modality makes the box its owner's child again with Qt's
     // own flags, so the flags come after it.
-    setWindowModality(Qt::ApplicationModal);
+    setModal(false);
+    setWindowModality(Qt::NonModal);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     if (QAbstractButton* ok = button(QMessageBox::Ok)) ok->setIcon(QIcon());
   }
 
  protected:
+  void setVisible(bool visible) override {
+    if (!visible && isVisible()) PassFocusToOwner(this);
+    QMessageBox::setVisible(visible);
+  }
+
   void paintEvent(QPaintEvent* e) override {
     QMessageBox::paintEvent(e);
     DrawDialogBorder(*this);
@@ -696,9 +820,20 @@ class ScrollBarWidget : public BandedScrollBar {
 
 QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
 
+void GuardModal(bool on) {
+  if (on && !modalGuard) {
+    modalGuard = new ModalGuard;
+    QCoreApplication::instance()->installEventFilter(modalGuard);
+  } else if (!on && modalGuard) {
+    delete modalGuard;  // which removes it
+    modalGuard = nullptr;
+  }
+}
+
 // A modal window opened since the key was typed has the focus now: the key
 // goes to its focused control, and on to the window itself if the control
-// leaves it. Otherwise the frame takes it as typed.
+// leaves it. Otherwise the frame takes it as typed (a release, typed while a
+// modal window was open, as the frame takes a release).
 void DeliverTypedKey(Window& frame, ULONG number) {
   while (!typedKeys.empty() && typedKeys.front().number < number) typedKeys.pop_front();
   if (typedKeys.empty() || typedKeys.front().number != number) return;
@@ -707,9 +842,17 @@ void DeliverTypedKey(Window& frame, ULONG number) {
   if (QWidget* modal = InnermostModal()) {
     QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
     const bool outer = deliveringTypedKey;
+    const QEvent* outerKey = deliveredKey;
     deliveringTypedKey = true;
+    deliveredKey = key.get();
     QCoreApplication::sendEvent(focus, key.get());
     deliveringTypedKey = outer;
+    deliveredKey = outerKey;
+  } else if (key->type() == QEvent::KeyRelease) {
+    const QEvent* outerKey = deliveredKey;
+    deliveredKey = key.get();
+    QCoreApplication::sendEvent(frame.widget, key.get());
+    deliveredKey = outerKey;
   } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
     widget->TakeKey(*key);
   }

@@ -28,8 +28,8 @@ void BindWidget(QWidget& widget, HWND hwnd);
 HWND BoundWindow(const QObject* widget);
 // A frame's scroll bar (FID_HORZSCROLL, FID_VERTSCROLL).
 QWidget* MakeScrollBarWidget(HWND control, Qt::Orientation orientation, QWidget* parent);
-// An application-modal message box with one OK button and no icon, framed as
-// the dialogs are.
+// A message box with one OK button and no icon, framed as the dialogs are;
+// modal by the layer (GuardModal), not by Qt.
 QMessageBox* MakeMessageBox(const QString& text, QWidget* owner);
 // The one-pel border of a dialog without a title bar.
 void DrawDialogBorder(QWidget& dialog);
@@ -37,6 +37,14 @@ void DrawDialogBorder(QWidget& dialog);
 // become the item's command.
 void ConnectMenu(HWND frame, HWND submenu, QMenu* menu);
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
+
+// On while a modal window of the layer is open (InnermostModal, pm_dialog.h):
+// the windows other than the innermost modal one and its own get no pointer
+// input (a press brings the modal window to the front) and no window
+// manager's close; and every key, the modal window's own too, acts on
+// nothing where it was typed but waits in the queue, pressed and released,
+// to reach the window that has the focus when its turn comes.
+void GuardModal(bool on);
 
 // A key typed into a frame, posted to it to wait for its turn behind what
 // was posted before; mp1 is the key's number. A message of the layer alone,

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "platform/pm_controls.h"
 #include "platform/pm_dialog.h"
@@ -238,32 +239,80 @@ void FitOnScreen(QWidget& top) {
   if (fitted != inner) top.setGeometry(fitted);
 }
 
-void ClearWindowName(QWidget* top) {
+namespace {
+
+// The X connection, or null elsewhere than on X.
+xcb_connection_t* XConnection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* connection = x11->connection();
-  const auto window = xcb_window_t(top->winId());
-  auto atom = [connection](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-  };
-  // Asked once a connection: each question is a round trip to the server,
-  // at every opening of a dialog.
+  return x11 ? x11->connection() : nullptr;
+}
+
+// An atom by its name. Each is asked once a connection: a question is a
+// round trip to the server, and these are asked at every opening of a dialog.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   static xcb_connection_t* asked = nullptr;
-  static xcb_atom_t netWmName = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE;
+  static std::map<std::string, xcb_atom_t> known;
   if (asked != connection) {
     asked = connection;
-    netWmName = atom("_NET_WM_NAME");
-    utf8 = atom("UTF8_STRING");
+    known.clear();
   }
+  if (auto found = known.find(name); found != known.end()) return found->second;
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  if (atom != XCB_ATOM_NONE) known.emplace(name, atom);
+  return atom;
+}
+
+}  // namespace
+
+void ClearWindowName(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection) return;
+  const auto window = xcb_window_t(top->winId());
+  const xcb_atom_t netWmName = Atom(connection, "_NET_WM_NAME"), utf8 = Atom(connection, "UTF8_STRING");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
   if (netWmName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, netWmName, utf8, 8, 0, "");
   xcb_flush(connection);
 }
+
+// A mapped window's state is the window manager's: it is asked, as EWMH has
+// it, to add the state.
+void MarkModal(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  if (!connection || !top->isVisible()) return;
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE"), modal = Atom(connection, "_NET_WM_STATE_MODAL");
+  if (state == XCB_ATOM_NONE || modal == XCB_ATOM_NONE) return;
+  constexpr uint32_t ADD = 1, FROM_APPLICATION = 1;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = xcb_window_t(top->winId());
+  event.type = state;
+  event.data.data32[0] = ADD;
+  event.data.data32[1] = modal;
+  event.data.data32[3] = FROM_APPLICATION;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+// The X focus, as the server keeps it, goes to the owner's window at once;
+// left to fall back when the window goes, it would go to the desktop until
+// the window manager moves it on, and keys typed meanwhile would reach no
+// window of the program.
+void PassFocusToOwner(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+  if (!connection || !owner || !owner->isVisible() || !top->isActiveWindow()) return;
+  xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(owner->winId()), XCB_CURRENT_TIME);
+  xcb_flush(connection);
+}
+
 void BringToFront(QWidget* top) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
   top->activateWindow();

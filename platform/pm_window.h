@@ -52,6 +52,17 @@ void BringToFront(QWidget* top);
 // program. Call before the widget is shown; elsewhere than on X it does
 // nothing.
 void ClearWindowName(QWidget* top);
+// Tells the window manager that a shown top-level widget is modal
+// (_NET_WM_STATE_MODAL), as Qt does for a window of its own modality: the
+// manager then gives it the focus whenever its owner is chosen (a click on
+// the owner's title bar, the owner activated). The layer keeps the modality
+// itself (pm_dialog.h). Elsewhere than on X it does nothing.
+void MarkModal(QWidget* top);
+// A modal top-level widget that has the focus is about to hide: the window
+// system's focus goes to its owner's top-level window (its parent's) now,
+// before the window goes, so that no key typed in between is sent to no
+// window at all. Elsewhere than on X it does nothing.
+void PassFocusToOwner(QWidget* top);
 
 // The frame's window procedure: commands, controls' notices, WM_INITMENU and
 // scrolls go on to its client, SC_CLOSE becomes the client's WM_CLOSE, and a

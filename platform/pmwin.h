@@ -536,7 +536,10 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE resources, USH
 // Shows the dialog modally and runs a message loop, which keeps dispatching
 // posted messages and paints of every window, until WinDismissDlg; answers its
 // result. Keys and clicks that came before the dialog shows still reach the
-// windows they were typed for. Enter presses the push button with the focus,
+// windows they were typed for. While it is open, the other windows take no
+// clicks and their keys act on nothing but reach the dialog in their turn
+// (a message box over the dialog takes the dialog's input so too). Enter
+// presses the push button with the focus,
 // else the default one (Enter in a list box is the list's LN_ENTER); Esc is
 // WM_COMMAND DID_CANCEL. Once the dialog is gone the owner's window is
 // activated again, unless another modal dialog or box is still open: then

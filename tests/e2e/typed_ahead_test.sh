@@ -3,7 +3,11 @@
 # window manager, with real keys and clicks. The program is held (SIGSTOP)
 # while they are typed and let go afterwards, so that all of them wait for it
 # before the first dialog can show, however busy the machine is; the keys
-# themselves go out without delay, as a fast typist's would.
+# themselves go out without delay, as a fast typist's would. Then the same
+# keys go out without holding the program, so that some of them come while
+# the dialog is shown but the window manager has not yet given it the focus,
+# whenever the machine lets that happen: they still reach the dialog, in
+# order.
 # - Ctrl+I Ctrl+I opens one Select Figure: Escape closes it and leaves none
 #   behind, and the main window has the keys again (Ctrl+I opens it anew).
 # - Ctrl+D Ctrl+D opens one Delay, Ctrl+I Ctrl+D one Select Figure, Alt+O C
@@ -12,6 +16,12 @@
 #   reach its dialog.
 # - Ctrl+T Ctrl+I while the run goes on opens Select Figure: Ctrl+I is judged
 #   after the Stop before it has stopped the run.
+# - Without holding: Ctrl+I Down Return places the first figure; three times
+#   Ctrl+I Escape, then Ctrl+I Down Return, leave no dialog and the figure
+#   placed.
+# - A click on the main window while Select Figure is open does nothing there
+#   and leaves the dialog on top with the focus: Down Return typed then place
+#   the figure.
 # - Ctrl+I Ctrl+Q leaves the dialog open (the Ctrl+Q reaches it and does
 #   nothing there); after Escape, Ctrl+Q ends the program with status 0.
 set -euo pipefail
@@ -75,6 +85,46 @@ type_ahead ctrl+i Down Return
 e2e_shot_until "$E2E_TIMEOUT" "the first figure is placed and no dialog is left after Ctrl+I Down Return" \
   placed.png placed >/dev/null
 e2e_log "Ctrl+I Down Return typed ahead: the figure is placed, no dialog is left"
+
+# The same keys, not held: Ctrl+I's dialog shows while the keys behind it
+# are on their way, and none of them is lost. Each case starts a fresh
+# program, so that the cells it finds are the figure it placed.
+no_cells() { ! shows_cells "$1"; }
+fresh_program() {
+  e2e_key ctrl+q
+  e2e_expect_exit "Ctrl+Q" "$E2E_TIMEOUT"
+  e2e_start_app "$quilby"
+  frame=$(e2e_window "QUILBY")
+  e2e_focus "$frame"
+  e2e_geometry "$frame"
+  client="$((WW - 40))x$((WH - 80))+$WX+$((WY + 30))"
+  e2e_shot_until "$E2E_TIMEOUT" "the new program's client shows no cells" fresh.png no_cells >/dev/null
+}
+fresh_program
+xdotool key --delay 0 ctrl+i Down Return
+e2e_shot_until "$E2E_TIMEOUT" "Ctrl+I Down Return, not held, places the figure and leaves no dialog" \
+  placed-live.png placed >/dev/null
+e2e_log "Ctrl+I Down Return, not held: the figure is placed, no dialog is left"
+fresh_program
+xdotool key --delay 0 ctrl+i Escape ctrl+i Escape ctrl+i Escape ctrl+i Down Return
+e2e_shot_until "$E2E_TIMEOUT" "three Ctrl+I Escape and Ctrl+I Down Return, not held, place the figure" \
+  placed-escapes.png placed >/dev/null
+e2e_log "three Ctrl+I Escape, then Ctrl+I Down Return, not held: the figure is placed, no dialog is left"
+
+# A click on the main window's client while the dialog is open: the dialog
+# stays on top with the focus, and its keys are its own.
+fresh_program
+e2e_key ctrl+i
+dialog=$(e2e_dialog "$frame")
+e2e_click $((WX + WW - 60)) $((WY + 40))
+e2e_until "$E2E_TIMEOUT" "the dialog has the focus after a click on the main window" \
+  eval '[ "$(xdotool getactivewindow)" = "$dialog" ]'
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+[[ "$stacking" == *"$(printf '0x%x' "$dialog")" ]] || e2e_fail "the dialog is not on top: $stacking"
+e2e_shot clicked-frame.png >/dev/null
+e2e_key Down Return
+e2e_shot_until "$E2E_TIMEOUT" "Down Return after the click place the figure" placed-after-click.png placed >/dev/null
+e2e_log "a click on the main window left the dialog on top with its keys"
 
 # While the run goes on, Init is disabled; the Stop typed before it enables
 # it again by the time Ctrl+I's turn comes.

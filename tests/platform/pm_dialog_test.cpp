@@ -2,6 +2,8 @@
 // its dialog, the keyboard (Enter, Esc, Tab), WinDlgBox with a hook, and the
 // message box recorder.
 
+#include "platform/pm_dialog.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
@@ -10,12 +12,16 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
@@ -428,6 +434,252 @@ TEST_F(DialogBoxTest, ADialogEndingInsideAnotherBringsBackTheOuterOneNotTheOwner
   // Once the last has ended, the owner is active again.
   PmDispatchPending();
   EXPECT_EQ(QApplication::activeWindow(), pm::Find(frame)->widget);
+}
+
+// Input to the windows beneath a modal dialog or box, while it is open (from
+// the dialog hook, or a message dispatched by the box's loop), and the same
+// input once it has closed. The frame is made the active window first, as it
+// still is when the window manager has not yet given the modal window the
+// focus.
+class ModalTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    frame = MakeFrame(&client);
+    bar = pm::Find(frame)->widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+  }
+
+  QWidget* FrameWidget() { return pm::Find(frame)->widget; }
+  QWidget* ClientWidget() { return pm::Find(client)->widget; }
+  QWidget* Item(HWND dialog, USHORT id) { return pm::Find(WinWindowFromID(dialog, id))->widget; }
+  void ActivateFrame() { QApplication::setActiveWindow(FrameWidget()); }
+
+  // Runs the test dialog, owned by the client, with during() called from its
+  // hook; cancels it afterwards.
+  ULONG RunDialog(std::function<void(HWND dialog)> during) {
+    static std::function<void(HWND)> hook;
+    hook = std::move(during);
+    PmSetDialogHook([](HWND dialog, USHORT) {
+      hook(dialog);
+      WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    });
+    Watchdog watchdog;
+    return WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+  }
+
+  // Shows a message box owned by owner, with during() called from its loop;
+  // presses its OK afterwards.
+  void RunMessageBox(HWND owner, std::function<void()> during) {
+    constexpr USHORT UM_DURING = 0x1200;
+    static std::function<void()> inBox;
+    inBox = std::move(during);
+    onMessage = [](HWND, USHORT msg, MPARAM, MPARAM) {
+      if (msg != UM_DURING) return;
+      onMessage = nullptr;
+      inBox();
+      if (auto* box = qobject_cast<QMessageBox*>(pm::InnermostModal())) box->button(QMessageBox::Ok)->click();
+    };
+    WinPostMsg(client, UM_DURING, nullptr, nullptr);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "Too Many Cells.", "", 0, 0), MBID_OK);
+  }
+
+  // The messages to the client of one kind since the last clear.
+  size_t ToClient(USHORT msg) {
+    size_t n = 0;
+    for (const Message& m : Only(msg)) n += m.hwnd == client;
+    return n;
+  }
+  bool SubmenuOpen() {
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->menu()->isVisible()) return true;
+    return bar->activeAction() != nullptr;
+  }
+  void CloseMenus() {
+    for (QAction* a : bar->actions())
+      if (a->menu()) a->menu()->hide();
+    bar->setActiveAction(nullptr);
+  }
+
+  HWND frame, client;
+  QMenuBar* bar;
+};
+
+// Records the key presses that reach a widget, as key and modifiers; the
+// modifiers' own presses are left out.
+class KeyRecorder : public QObject {
+ public:
+  explicit KeyRecorder(QWidget* target) { target->installEventFilter(this); }
+  std::vector<std::pair<int, int>> keys;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool modifier = key->key() == Qt::Key_Alt || key->key() == Qt::Key_Control ||
+                          key->key() == Qt::Key_Shift || key->key() == Qt::Key_Meta;
+    if (!modifier) keys.push_back({key->key(), int(key->modifiers())});
+    return false;
+  }
+};
+using Keys = std::vector<std::pair<int, int>>;
+
+// Clicks, double clicks and the wheel on the frame's client, scroll bar and
+// menu bar do nothing while a dialog is open, and bring the dialog back to
+// the front; once it is gone, the same input works.
+TEST_F(ModalTest, PointerInputToTheFrameIsRefusedWhileADialogIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> acted;  // after the messages posted are dispatched
+  };
+  auto wheel = [](QWidget* w) {
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, true);
+    QApplication::sendEvent(w, &e);
+  };
+  auto onItem = [this](int index) { return bar->actionGeometry(bar->actions()[index]).center(); };
+  auto scrolled = [this] { return ToClient(WM_VSCROLL) > 0; };
+  auto menuOpened = [this] { return SubmenuOpen() || ToClient(WM_INITMENU) > 0; };
+  const Case cases[] = {
+      {"wheel over the client", [&] { wheel(ClientWidget()); }, scrolled},
+      {"click on the vertical scroll bar",
+       [this] {
+         QWidget* vertical = pm::Find(WinWindowFromID(frame, FID_VERTSCROLL))->widget;
+         QTest::mouseClick(vertical, Qt::LeftButton, {},
+                           QPoint(vertical->width() / 2, vertical->height() - 3));
+       },
+       scrolled},
+      {"click on the menu bar's first item", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, onItem(0)); },
+       menuOpened},
+      {"double click on the menu bar's first item",
+       [&] { QTest::mouseDClick(bar, Qt::LeftButton, {}, onItem(0)); }, menuOpened},
+      {"click on About", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, onItem(2)); },
+       [this] { return ToClient(WM_COMMAND) > 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool actedWhileOpen = true;
+    QWidget* activeAfter = nullptr;
+    QWidget* dialogWidget = nullptr;
+    messages.clear();
+    RunDialog([&](HWND dialog) {
+      dialogWidget = pm::Find(dialog)->widget;
+      ActivateFrame();
+      c.act();
+      PmDispatchPending();
+      actedWhileOpen = c.acted();
+      activeAfter = QApplication::activeWindow();
+      CloseMenus();
+    });
+    EXPECT_FALSE(actedWhileOpen);
+    EXPECT_EQ(activeAfter, dialogWidget) << "a press brings the dialog back";
+    PmDispatchPending();
+    messages.clear();
+    c.act();
+    PmDispatchPending();
+    EXPECT_TRUE(c.acted()) << "after the dialog";
+    CloseMenus();
+  }
+}
+
+// Alt alone, F10, a menu bar mnemonic, an accelerator and a letter typed into
+// the frame while a dialog is open act on nothing there: each reaches the
+// dialog's focused control, in order (Alt among them), and a key typed into the dialog itself
+// behind them waits its turn too. Once the dialog is gone, Alt opens the
+// frame's menu again.
+TEST_F(ModalTest, FrameKeysReachTheDialogInOrderAndActOnNothing) {
+  Keys reached;
+  RunDialog([&](HWND dialog) {
+    QWidget* entry = Item(dialog, ID_ENTRY);
+    entry->setFocus();
+    KeyRecorder recorder(entry);
+    ActivateFrame();
+    QWidget* f = FrameWidget();
+    QTest::keyPress(f, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(f, Qt::Key_Alt);
+    QTest::keyClick(f, Qt::Key_F10);
+    QTest::keyClick(f, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f, Qt::Key_X);
+    QTest::keyClick(entry, Qt::Key_Y);
+    EXPECT_FALSE(SubmenuOpen()) << "before the keys' turn";
+    PmDispatchPending();
+    EXPECT_FALSE(SubmenuOpen()) << "after the keys' turn";
+    reached = recorder.keys;
+  });
+  const int alt = int(Qt::AltModifier), ctrl = int(Qt::ControlModifier);
+  EXPECT_EQ(reached,
+            (Keys{{Qt::Key_F10, 0}, {Qt::Key_F, alt}, {Qt::Key_S, ctrl}, {Qt::Key_X, 0}, {Qt::Key_Y, 0}}));
+  EXPECT_EQ(ToClient(WM_INITMENU), 0u);
+  EXPECT_EQ(ToClient(WM_COMMAND), 0u) << "no accelerator ran";
+  PmDispatchPending();
+  ActivateFrame();
+  QTest::keyPress(FrameWidget(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(FrameWidget(), Qt::Key_Alt);
+  EXPECT_TRUE(SubmenuOpen()) << "Alt alone after the dialog";
+  CloseMenus();
+}
+
+// Keys typed into a dialog go where the focus is in their turn: a Ctrl+I
+// typed behind the Esc that closes the dialog is the frame's accelerator
+// again, though the window system gave it to the dialog.
+TEST_F(ModalTest, AKeyTypedBehindTheEscThatClosesTheDialogReachesTheFrame) {
+  EXPECT_EQ(RunDialog([this](HWND dialog) {
+              QWidget* list = Item(dialog, ID_LIST);
+              QTest::keyClick(list, Qt::Key_Escape);
+              QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+              messages.clear();
+            }),
+            ULONG(DID_CANCEL));
+  PmDispatchPending();
+  std::vector<USHORT> commands;
+  for (const Message& m : Only(WM_COMMAND))
+    if (m.hwnd == client) commands.push_back(USHORT(m.mp1 & 0xFFFF));
+  EXPECT_EQ(commands, std::vector<USHORT>{IDM_INIT});
+}
+
+// A message box over a dialog refuses the dialog's input as the frame's:
+// clicks on its controls do nothing and its keys reach the box; once the box
+// is gone, the dialog has them again. No window is modal for Qt meanwhile.
+TEST_F(ModalTest, AMessageBoxOverADialogRefusesTheDialogsInput) {
+  bool clickedUnderBox = true, scrolledUnderBox = true, qtModal = true;
+  Keys boxKeys;
+  QString entryUnderBox, entryAfter;
+  RunDialog([&](HWND dialog) {
+    RunMessageBox(dialog, [&, dialog] {
+      QWidget* box = pm::InnermostModal();
+      KeyRecorder recorder(box->focusWidget() ? box->focusWidget() : box);
+      qtModal = QGuiApplication::modalWindow() != nullptr;
+      QApplication::setActiveWindow(pm::Find(dialog)->widget);
+      messages.clear();
+      QTest::mouseClick(Item(dialog, ID_CHECK), Qt::LeftButton);
+      QWheelEvent wheel(QPointF(5, 5), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, true);
+      QApplication::sendEvent(ClientWidget(), &wheel);
+      QTest::keyClick(Item(dialog, ID_ENTRY), Qt::Key_A);
+      QTest::keyClick(FrameWidget(), Qt::Key_B);
+      PmDispatchPending();
+      clickedUnderBox = !Only(WM_CONTROL).empty();
+      scrolledUnderBox = ToClient(WM_VSCROLL) > 0;
+      entryUnderBox = static_cast<QLineEdit*>(Item(dialog, ID_ENTRY))->text();
+      boxKeys = recorder.keys;
+    });
+    PmDispatchPending();
+    messages.clear();
+    QTest::mouseClick(Item(dialog, ID_CHECK), Qt::LeftButton);
+    EXPECT_EQ(Only(WM_CONTROL).size(), 1u) << "the dialog's click after the box";
+    Item(dialog, ID_ENTRY)->setFocus();
+    QTest::keyClick(Item(dialog, ID_ENTRY), Qt::Key_C);
+    PmDispatchPending();  // the dialog's own keys wait their turn too
+    entryAfter = static_cast<QLineEdit*>(Item(dialog, ID_ENTRY))->text();
+  });
+  EXPECT_FALSE(qtModal);
+  EXPECT_FALSE(clickedUnderBox);
+  EXPECT_FALSE(scrolledUnderBox);
+  EXPECT_EQ(entryUnderBox, "");
+  EXPECT_EQ(boxKeys, (Keys{{Qt::Key_A, 0}, {Qt::Key_B, 0}}));
+  EXPECT_EQ(entryAfter, "c");
 }
 
 TEST_F(DialogBoxTest, MessageBoxRecorderReplacesTheBox) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <future>
 
+#include "platform/pm_dialog.h"
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
@@ -495,7 +496,7 @@ TEST_F(QueueTest, MessageBoxLoopKeepsDispatchingPostedMessages) {
   static bool hadIcon = true;
   onMessage = [](HWND, USHORT msg, MPARAM, MPARAM) {
     if (msg != UM_CLOSEBOX) return;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(pm::InnermostModal());
     if (!box) return;
     text = box->text();
     caption = box->windowTitle();

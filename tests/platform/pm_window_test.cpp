@@ -12,6 +12,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "platform/pm_dialog.h"
 #include "platform/pm_table.h"
 #include "tests/platform/pm_fixture.h"
 
@@ -239,7 +240,7 @@ TEST_F(WindowTest, MessageBoxHasNoTitleBarNoCaptionAndNoIcons) {
   frameless = untitled = iconless = false;
   onMessage = [](HWND, USHORT msg, MPARAM, MPARAM) {
     if (msg != UM_LOOK) return;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(pm::InnermostModal());
     if (!box) return;
     frameless = box->windowFlags() & Qt::FramelessWindowHint;
     untitled = box->windowTitle().isEmpty();
