@@ -18,6 +18,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -494,20 +495,28 @@ class DialogWidget : public QDialog {
     QDialog::paintEvent(e);
     DrawDialogBorder(*this);
   }
+};
 
-  // A key that Qt gives a hidden dialog, kept for its next opening, was typed
-  // into the window that has the focus since the dialog closed: Qt still
-  // counts the focus as the dialog's until the window system's word that it
-  // moved comes in. It goes to the owner's window, which the layer activated.
-  bool event(QEvent* e) override {
-    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && !isVisible()) {
-      QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-      if (owner && owner->isVisible() && owner->windowHandle()) {
-        QCoreApplication::sendEvent(owner->windowHandle(), e);
-        return true;
-      }
-    }
-    return QDialog::event(e);
+// A key that Qt gives a hidden dialog, kept for its next opening or loaded
+// and not yet shown, or one of its controls, was typed into the window that
+// has the focus since the dialog closed: Qt still counts the focus as the
+// dialog's until the window system's word that it moved comes in, and a
+// control there would take it (the list its arrows and letters). It goes to
+// the owner's window, which the layer activated, and so into the queue.
+class HiddenDialogKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* dialog = dynamic_cast<DialogWidget*>(static_cast<QWidget*>(watched)->window());
+    if (!dialog || dialog->isVisible()) return false;
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible() || !owner->windowHandle()) return false;
+    QCoreApplication::sendEvent(owner->windowHandle(), e);
+    return true;
   }
 };
 
@@ -861,6 +870,12 @@ void DeliverTypedKey(Window& frame, ULONG number) {
 QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
 
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner) {
+  // One filter an application, which it owns.
+  static QPointer<HiddenDialogKeys> hiddenDialogKeys;
+  if (!hiddenDialogKeys) {
+    hiddenDialogKeys = new HiddenDialogKeys(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(hiddenDialogKeys);
+  }
   auto* d = new DialogWidget(owner);
   BindWidget(*d, dialog);
   Window* w = Find(dialog);

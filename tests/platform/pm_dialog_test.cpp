@@ -855,6 +855,28 @@ TEST_F(ReopenTest, ADialogOpenedAgainStartsAsAFreshOne) {
   }
 }
 
+// A key that Qt gives a control of a hidden dialog (kept, or loaded and not
+// yet shown) was typed into the window that has the focus: it goes to the
+// owner's frame, in the queue, and the control is left as it was.
+TEST_F(ReopenTest, AKeyForAControlOfAHiddenDialogGoesToTheOwnersFrame) {
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "loaded");
+    if (kept) Close(Open());
+    HWND d = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+    ASSERT_NE(d, NULLHANDLE);
+    WinSendDlgItemMsg(d, ID_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("item"));
+    auto* list = static_cast<QListWidget*>(Item(d, ID_LIST));
+    ASSERT_FALSE(Top(d)->isVisible());
+    messages.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    PmDispatchPending();
+    // The frame takes Down as typed: its client is told.
+    EXPECT_EQ(Only(WM_CHAR).size(), 1u);
+    WinDestroyWindow(d);
+  }
+}
+
 // A letter typed into the list selects the first item it begins, however
 // soon after the letters typed in the last opening.
 TEST_F(ReopenTest, ALetterTypedInTheListOfADialogOpenedAgainStartsANewSearch) {
