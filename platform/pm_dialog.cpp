@@ -271,6 +271,13 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
 }
 
 ULONG WinProcessDlg(HWND dialog) {
+  // The control the dialog chose for the focus as it was loaded. Kept
+  // widgets keep their native window, and the window system's word that the
+  // last opening had been activated can come in only now: Qt then activates
+  // the hidden dialog and, the chosen control not being visible, puts the
+  // focus on the next one it finds. The choice is given back as it shows.
+  Window* loaded = Find(dialog);
+  QPointer<QWidget> chosen = loaded && loaded->widget ? loaded->widget->focusWidget() : nullptr;
   DeliverTypedAhead();
   Window* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return 0;
@@ -280,6 +287,8 @@ ULONG WinProcessDlg(HWND dialog) {
     if (d->text.empty()) ClearWindowName(d->widget);
     FitOnScreen(*d->widget);
     d->widget->show();
+    if (chosen && chosen->window() == d->widget && d->widget->focusWidget() != chosen)
+      chosen->setFocus(Qt::OtherFocusReason);
     BringToFront(d->widget);
     BeginModal(widget);
     if (dialogHook) dialogHook(dialog, d->templateId);

@@ -877,6 +877,30 @@ TEST_F(ReopenTest, AKeyForAControlOfAHiddenDialogGoesToTheOwnersFrame) {
   }
 }
 
+// A kept dialog keeps its native window, so the window system's word that
+// the last opening was activated may come in while the next one is loaded
+// and hidden: Qt then moves the focus off the chosen control, which is not
+// visible. The dialog shows with the focus where it was chosen.
+TEST_F(ReopenTest, ALateActivationOfAHiddenDialogLeavesTheFocusItChose) {
+  Close(Open());
+  HWND d = WinLoadDlg(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr);
+  ASSERT_NE(d, NULLHANDLE);
+  QWidget* top = Top(d);
+  ASSERT_EQ(top->focusWidget(), Item(d, ID_LIST));
+  QMetaObject::invokeMethod(
+      qApp, [top] { QApplication::setActiveWindow(top); }, Qt::QueuedConnection);
+  static QWidget* focused;
+  focused = nullptr;
+  PmSetDialogHook([](HWND dialog, USHORT) {
+    focused = pm::Find(dialog)->widget->focusWidget();
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  });
+  WinProcessDlg(d);
+  PmSetDialogHook(nullptr);
+  EXPECT_EQ(focused, Item(d, ID_LIST));
+  WinDestroyWindow(d);
+}
+
 // A letter typed into the list selects the first item it begins, however
 // soon after the letters typed in the last opening.
 TEST_F(ReopenTest, ALetterTypedInTheListOfADialogOpenedAgainStartsANewSearch) {
