@@ -509,8 +509,10 @@ class HiddenDialogKeys : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    // The receiver first: another thread's posts (the queue's wake-ups) are
+    // handed over by Qt in ways a thread checker does not see.
     if (!watched->isWidgetType()) return false;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     auto* dialog = dynamic_cast<DialogWidget*>(static_cast<QWidget*>(watched)->window());
     if (!dialog || dialog->isVisible()) return false;
     QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
