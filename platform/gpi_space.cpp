@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/pm_queue.h"
 #include "platform/pm_surface.h"
 #include "platform/pm_table.h"
 #include "platform/pm_testing.h"
@@ -145,6 +146,44 @@ QRect PelsBetween(const Pels& pels, LONG x0, LONG y0, LONG x1, LONG y1) {
   return r & QRect(0, 0, pels.width, pels.height);
 }
 
+// ---------------------------------------------------------------- The refresh's sleep
+
+// The refresh timer runs only while there is something to show: a refresh
+// that found no image changed and no window waiting for its next paint stops
+// it, so that an idle program does not wake sixty times a second. A change of
+// an image starts it again: at once on the window thread, and from another
+// thread through the queue's waker (the timer is the window thread's).
+//
+// The timer stops with refreshAsleep set first; then the window thread looks
+// at every image once more, under its lock. A drawing thread sets its change
+// under the same lock and only then reads refreshAsleep, so either the window
+// thread sees the change or the drawing thread sees the timer asleep.
+QTimer* refreshTimer = nullptr;
+std::atomic<bool> refreshAsleep{false};
+// Set by the thread that asked the window thread to start the timer, cleared
+// by the waker's event that does it: one wake at a time.
+std::atomic<bool> refreshWakeAsked{false};
+
+void StartRefresh() {
+  refreshAsleep.store(false);
+  refreshTimer->start();
+}
+
+// After a change of an image, with its lock held.
+void KeepRefreshing() {
+  if (!refreshAsleep.load()) return;
+  if (OnWindowThread()) {
+    if (refreshTimer) StartRefresh();
+  } else if (!refreshWakeAsked.exchange(true)) {
+    WakeWindowThread();
+  }
+}
+
+void MarkChanged(Surface& surface, const QRect& r) {
+  surface.changed |= r;
+  KeepRefreshing();
+}
+
 // ---------------------------------------------------------------- Waiting pels
 
 // A batch left in the waiting pels: the matrix that maps it, then its pels as
@@ -174,6 +213,7 @@ bool LeavePels(Surface& surface, const MATRIXLF& m, LONG count, const PELDRAW* p
   std::memcpy(waiting.bytes.get() + waiting.used + sizeof batch, pels, std::size_t(count) * sizeof(PELDRAW));
   waiting.used += size;
   if (!pelsWaiting.load(std::memory_order_relaxed)) pelsWaiting.store(true, std::memory_order_relaxed);
+  KeepRefreshing();
   return true;
 }
 
@@ -217,10 +257,9 @@ void SetWaiting(Surface& surface) {
     at += std::size_t(b.count) * sizeof(PELDRAW);
   }
   set.used = 0;
-  if (right >= left) surface.changed |= PelsBetween(image, left, bottom, right, top);
+  if (right >= left) MarkChanged(surface, PelsBetween(image, left, bottom, right, top));
 }
 
-QTimer* refreshTimer = nullptr;
 ULONG refreshNumber = 1;
 
 // The window thread's hold of a surface. A drawing thread holds the lock for
@@ -251,6 +290,7 @@ class WindowThreadHold {
 // Shows the parts of the images that changed since the last refresh.
 void Refresh() {
   ++refreshNumber;
+  bool shown = false;
   for (Window* w : LiveWindows()) {
     if (!w->surface || !w->widget) continue;
     QRect changed;
@@ -260,6 +300,19 @@ void Refresh() {
       std::swap(changed, w->surface->changed);
     }
     if (!changed.isEmpty()) w->widget->update(changed);
+    shown = shown || !changed.isEmpty();
+  }
+  if (shown || PaintWaitsForRefresh()) return;
+  refreshAsleep.store(true);
+  refreshTimer->stop();
+  for (Window* w : LiveWindows()) {
+    if (!w->surface) continue;
+    WindowThreadHold hold(w->surface->lock);
+    SetWaiting(*w->surface);
+    if (!w->surface->changed.isEmpty()) {
+      StartRefresh();
+      return;
+    }
   }
 }
 
@@ -284,7 +337,7 @@ void ResizeSurface(Surface& surface, int cx, int cy) {
   painter.drawImage(QPoint(0, image.height() - surface.image.height()), surface.image);
   painter.end();
   surface.image.swap(image);
-  surface.changed = surface.image.rect();
+  MarkChanged(surface, surface.image.rect());
 }
 
 // Only the pels asked for are copied, each rectangle by itself: a copy of a
@@ -311,8 +364,19 @@ void StartRefreshTimer() {
   refreshTimer = new QTimer;
   refreshTimer->setInterval(16);
   QObject::connect(refreshTimer, &QTimer::timeout, Refresh);
-  refreshTimer->start();
+  refreshWakeAsked.store(false);
+  StartRefresh();
 }
+
+void RefreshAsAsked() {
+  if (refreshWakeAsked.exchange(false) && refreshAsleep.load() && refreshTimer) StartRefresh();
+}
+
+void RefreshForPaint() {
+  if (refreshAsleep.load() && refreshTimer && PaintWaitsForRefresh()) StartRefresh();
+}
+
+bool RefreshAsleep() { return refreshAsleep.load(); }
 
 ULONG RefreshNumber() { return refreshNumber; }
 
@@ -390,7 +454,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
     QRgb* line = reinterpret_cast<QRgb*>(surface.image.scanLine(y));
     std::fill(line + r.left(), line + r.right() + 1, rgb);
   }
-  surface.changed |= r;
+  MarkChanged(surface, r);
   return TRUE;
 }
 
@@ -415,7 +479,7 @@ LONG WinDrawText(HPS hps, LONG count, PCSZ text, const RECTL* rect, LONG foregro
   painter.setPen(QColor::fromRgb(ColourRGB(foreground)));
   painter.drawText(r, align | Qt::TextSingleLine, QString::fromLatin1(text, count));
   painter.end();
-  surface.changed |= r;
+  MarkChanged(surface, r);
   return count;
 }
 
@@ -465,7 +529,7 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   std::lock_guard surfaceGuard(surface.lock);
   SetWaiting(surface);
   DrawLine(surface.image, from, to, rgb);
-  surface.changed |= PelsBetween(Pels(surface.image), from.x, from.y, to.x, to.y);
+  MarkChanged(surface, PelsBetween(Pels(surface.image), from.x, from.y, to.x, to.y));
   return GPI_OK;
 }
 
@@ -487,7 +551,7 @@ LONG GpiSetPels(HPS hps, LONG count, const PELDRAW* pels) {
     left = std::min(left, at.x), right = std::max(right, at.x);
     bottom = std::min(bottom, at.y), top = std::max(top, at.y);
   }
-  if (right >= left) surface.changed |= PelsBetween(image, left, bottom, right, top);
+  if (right >= left) MarkChanged(surface, PelsBetween(image, left, bottom, right, top));
   return GPI_OK;
 }
 

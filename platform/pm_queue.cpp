@@ -72,7 +72,10 @@ std::uint64_t KindOf(HWND hwnd, USHORT msg) { return std::uint64_t{hwnd} << 16 |
 // looks at the queue once processEvents returns.
 class Waker : public QObject {
  public:
-  bool event(QEvent*) override { return true; }
+  bool event(QEvent*) override {
+    RefreshAsAsked();
+    return true;
+  }
 };
 std::atomic<Waker*> waker{nullptr};
 
@@ -134,6 +137,13 @@ void DestroyAll() {
 
 }  // namespace
 
+void WakeWindowThread() {
+  std::lock_guard guard(queueLock);
+  if (Waker* target = waker.load()) QCoreApplication::postEvent(target, new QEvent(QEvent::User));
+}
+
+bool PaintWaitsForRefresh() { return FirstInvalid(false) != nullptr; }
+
 // ---------------------------------------------------------------- One round of the loop
 
 bool NextMessage(QMSG* msg, bool wait) {
@@ -148,8 +158,9 @@ bool NextMessage(QMSG* msg, bool wait) {
     return true;
   }
   // A window painted in this refresh and invalid again waits for the next
-  // one: the refresh timer wakes this wait.
+  // one: the refresh timer, started again if it sleeps, wakes this wait.
   if (!wait) return false;
+  RefreshForPaint();
   const bool keepPolling = std::chrono::steady_clock::now() - lastPostFromOther < KEEP_POLLING;
   {
     std::lock_guard guard(queueLock);

@@ -13,6 +13,13 @@ namespace pm {
 // wait is set).
 bool NextMessage(QMSG* msg, bool wait);
 
+// Wakes the window thread from another one: its next round of events runs
+// RefreshAsAsked (pm_surface.h). Any thread.
+void WakeWindowThread();
+
+// True while a window waits for the next screen refresh to be painted again.
+bool PaintWaitsForRefresh();
+
 // Dispatches until done answers true or WM_QUIT comes (which is put back).
 template <typename Done>
 void ModalLoop(Done done) {

@@ -57,9 +57,15 @@ void ResizeSurface(Surface& surface, int cx, int cy);
 // Draws the image's pels of region onto the widget, at the same places.
 void PaintSurface(Window& w, QWidget& widget, const QRegion& region);
 
-// The refresh timer, from WinInitialize to WinTerminate.
+// The refresh timer, from WinInitialize to WinTerminate. It sleeps while
+// nothing is to be shown, and a change of an image wakes it.
 void StartRefreshTimer();
 void StopRefreshTimer();
+// The window thread's part of a wake another thread asked for (the queue's
+// waker calls it), and of a window invalidated again in the same refresh.
+void RefreshAsAsked();
+void RefreshForPaint();
+bool RefreshAsleep();
 // Counts the screen refreshes: the loop gives a window at most one WM_PAINT
 // per refresh.
 ULONG RefreshNumber();

@@ -408,19 +408,26 @@ class ScreenOf {
 // are shown again: after a refresh the screen must hold every pel of the
 // image. Each case draws one small thing by itself, so that the refresh
 // shows no more than that thing's own rectangle, at the image's edges too.
+// The refresh sleeps while nothing changes, and each case draws only once it
+// sleeps: every kind of change, of either thread, must wake it.
 TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
   Watchdog watchdog;
   SetView(1, 0, -24);  // world coordinates are the client's pels
-  // Waits for the refresh that shows the change; a change that asks for no
-  // refresh fails here, at a deadline.
-  auto refreshed = [this] {
-    const ULONG before = PmQueryRefreshCount(client);
+  // Runs the window thread's events until done answers true; false at a
+  // deadline.
+  auto until = [](const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (PmQueryRefreshCount(client) == before) {
+    while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     return true;
+  };
+  // Waits for the refresh that shows the change; a change that asks for no
+  // refresh fails here, at a deadline.
+  auto refreshed = [this, &until] {
+    const ULONG before = PmQueryRefreshCount(client);
+    return until([&] { return PmQueryRefreshCount(client) != before; });
   };
   auto onePel = [this](LONG x, LONG y, LONG colour) {
     const PELDRAW pel{{SHORT(x), SHORT(y)}, colour};
@@ -492,6 +499,7 @@ TEST_F(GpiTest, TheScreenShowsEveryPelDrawnOnceRefreshed) {
   });
   ASSERT_TRUE(refreshed());
   for (const auto& [what, draw] : cases) {
+    ASSERT_TRUE(until(pm::RefreshAsleep)) << what << ": the refresh never sleeps";
     draw();
     EXPECT_TRUE(refreshed()) << what << ": no refresh";
     const ScreenOf screen(client);

@@ -228,6 +228,39 @@ TEST_F(QueueTest, AFloodFromAnotherThreadNeitherDelaysCommandsNorPaintsMoreThanT
   PmDispatchPending();
 }
 
+// A window painted in a refresh and invalid again waits for the next one,
+// and gets it even when the refresh sleeps: a paint that draws nothing
+// changes no image, so nothing else wakes the refresh.
+TEST_F(QueueTest, AWindowInvalidAgainInTheSameRefreshIsPaintedThoughTheRefreshSleeps) {
+  WinRegisterClass(
+      hab, "QUIET",
+      [](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, nullptr));
+        return nullptr;
+      },
+      0, 0);
+  HWND client;
+  MakeFrame(&client);
+  HWND quiet =
+      WinCreateWindow(client, "QUIET", "", WS_VISIBLE, 0, 0, 10, 10, client, HWND_TOP, 1, nullptr, nullptr);
+  PmDispatchPending();
+  Watchdog watchdog;
+  while (!pm::RefreshAsleep()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  WinInvalidateRect(quiet, nullptr, FALSE);
+  PmDispatchPending();
+  ASSERT_TRUE(pm::RefreshAsleep());
+  WinInvalidateRect(quiet, nullptr, FALSE);
+  const ULONG refresh = pm::RefreshNumber();
+  QMSG qmsg;
+  ASSERT_TRUE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, WM_PAINT);
+  EXPECT_EQ(qmsg.hwnd, quiet);
+  EXPECT_GT(pm::RefreshNumber(), refresh);
+  WinDispatchMsg(hab, &qmsg);
+  PmDispatchPending();
+}
+
 // WinPostMsg answers FALSE for a window that is gone and when the queue has
 // no room; every post it answered TRUE for arrives.
 TEST_F(QueueTest, APostIsEitherRefusedOrDelivered) {
