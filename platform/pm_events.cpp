@@ -6,13 +6,14 @@
 // WM_VSCROLL, WM_SIZE), posted where the system posts (WM_COMMAND and
 // WM_SYSCOMMAND from buttons, menus, accelerators and the window manager).
 //
-// A key pressed in a frame waits in the message queue like any other input
-// (WM_TYPEDKEY), behind the commands posted before it, and is judged only
-// when its turn comes: an accelerator by the enable rules as they are then,
-// its command carried out on the spot, as a translated key is; and the key
-// goes to the window that has the focus then. So Ctrl+I typed right behind
-// Ctrl+T finds the run stopped, and keys typed behind a command that opens a
-// dialog reach that dialog, in order.
+// A key pressed in a frame, its menu bar or one of its menus waits in the
+// message queue like any other input (WM_TYPEDKEY), behind the commands posted
+// before it, and is judged only when its turn comes: an accelerator by the
+// enable rules as they are then, its command (or the menu item's it chooses)
+// carried out on the spot, as a translated key is; and the key goes to the
+// window that has the keyboard then. So Ctrl+I typed right behind Ctrl+T finds
+// the run stopped, keys typed behind a command that opens a dialog reach that
+// dialog, in order, and keys typed behind F10 reach the menu it opens.
 
 #include <QtWidgets/qdrawutil.h>
 
@@ -80,11 +81,6 @@ bool QueueKey(HWND frame, const QKeyEvent& e) {
 // The typed key being delivered now, which goes where it is sent.
 const QEvent* deliveredKey = nullptr;
 
-bool IsModifier(const QKeyEvent* e) {
-  return e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
-         e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
-}
-
 HWND OwnerOf(HWND hwnd) {
   Window* w = Find(hwnd);
   return w ? w->owner : NULLHANDLE;
@@ -100,8 +96,8 @@ void Notify(HWND control, USHORT code) {
 }
 
 // Set while a typed key whose turn has come is delivered: the command it
-// makes (Enter on a button, Esc) is then carried out on the spot, as the
-// key's own translation, before the keys typed after it.
+// makes (Enter on a button or a menu item, Esc) is then carried out on the
+// spot, as the key's own translation, before the keys typed after it.
 bool deliveringTypedKey = false;
 
 void PostCommand(HWND to, USHORT id, USHORT source) {
@@ -191,16 +187,9 @@ class FrameWidget : public QWidget {
     WinPostMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   }
 
-  // Only a modifier's own press is taken at once: it changes nothing but
-  // whether Alt is pressed alone, which its release, taken at once too, asks.
-  void keyPressEvent(QKeyEvent* e) override {
-    if (IsModifier(e)) {
-      TakeKey(*e);
-      return;
-    }
-    altAlone_ = false;
-    if (QueueKey(hwnd_, *e)) e->accept();
-  }
+  // A key reaches the frame only in its turn (KeyTurns holds it until then),
+  // also when the menu bar or a menu it was given to passes it on.
+  void keyPressEvent(QKeyEvent* e) override { TakeKey(*e); }
 
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Alt && altAlone_) ActivateMenuBar();
@@ -208,8 +197,6 @@ class FrameWidget : public QWidget {
     QWidget::keyReleaseEvent(e);
   }
 
-  // A key that is a shortcut (Alt+F) reaches the frame only as this.
-  //
   // The window manager's decorations are known from the first paint on; the
   // frame is kept whole on the screen with them.
   bool event(QEvent* e) override {
@@ -217,20 +204,21 @@ class FrameWidget : public QWidget {
       framed_ = true;
       QTimer::singleShot(0, this, [this] { FitOnScreen(*this); });
     }
-    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
-      altAlone_ = false;
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::WindowDeactivate) altAlone_ = false;
     return QWidget::event(e);
   }
 
- public:
+ private:
   // A key of this frame whose turn has come: a Ctrl+letter is an
-  // accelerator, F10 opens the menu bar, Enter, Esc and the arrows move on
-  // it, the keys that move the view reach the client as WM_CHAR, and the
-  // rest is the widget's.
+  // accelerator, Alt+letter a mnemonic of the menu bar, F10 opens the menu
+  // bar, Enter, Esc and the arrows move on it, the keys that move the view
+  // reach the client as WM_CHAR, and the rest is the widget's.
   void TakeKey(QKeyEvent& e) {
     Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
     bool ctrl = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
+    // F10, and Alt pressed and released with no other key between, go to
+    // the menu bar.
+    altAlone_ = e.key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
     Window* w = Find(hwnd_);
     if (w && ctrl && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) {
       USHORT flags = AF_CONTROL | (mods & Qt::ShiftModifier ? AF_SHIFT : 0);
@@ -238,9 +226,10 @@ class FrameWidget : public QWidget {
       e.accept();
       return;
     }
-    // F10, and Alt pressed and released with no other key between, go to
-    // the menu bar.
-    altAlone_ = e.key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
+    if (mods == Qt::AltModifier && MenuBarMnemonic(*this, e.key())) {
+      e.accept();
+      return;
+    }
     if (e.key() == Qt::Key_F10 && !mods) {
       ActivateMenuBar();
       e.accept();
@@ -260,7 +249,6 @@ class FrameWidget : public QWidget {
     QWidget::keyPressEvent(&e);
   }
 
- private:
   // The menu bar's first item is chosen, its submenu open, as a click on it
   // would: Qt offers no other way into the menu bar from the keyboard.
   void ActivateMenuBar() {
@@ -388,13 +376,8 @@ HWND QueueFrameOf(QWidget* top) {
 //
 // So every window but the innermost modal one and its own gets no pointer
 // input, and a press there brings the modal window back to the front; and
-// the window manager's close of such a window is refused. Every key, the
-// modal window's own too, joins the queue, pressed and released: it acts on
-// nothing where it was typed (no accelerator, no menu key, no Qt shortcut)
-// and goes, in its turn, to the window that has the focus then. So a key
-// typed behind an Esc that closes a dialog reaches the window under it, and
-// a key the window system sent the owner reaches the modal window behind the
-// keys typed before it.
+// the window manager's close of such a window is refused. The keys are
+// KeyTurns'.
 class ModalGuard : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -403,38 +386,70 @@ class ModalGuard : public QObject {
     // checker does not see.
     if (!watched->isWidgetType() && !watched->isWindowType()) return false;
     const QEvent::Type type = e->type();
-    const bool key =
-        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-    if (e == deliveredKey || !(key || type == QEvent::Close || IsPointerInput(type))) return false;
-    if (key && !watched->isWidgetType()) return false;  // its widget is told next
+    if (type != QEvent::Close && !IsPointerInput(type)) return false;
     QWidget* modal = InnermostModal();
     QWidget* top = modal ? TopLevelOf(watched) : nullptr;
-    if (!top) return false;
-    const bool blocked = !OwnedByModal(top, modal);
-    if (IsPointerInput(type)) {
-      if (!blocked) return false;
-      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) BringToFront(modal);
-      return true;
-    }
+    if (!top || OwnedByModal(top, modal)) return false;
     if (type == QEvent::Close) {
-      if (!blocked || !e->spontaneous()) return false;
+      if (!e->spontaneous()) return false;
       e->ignore();
       return true;
     }
-    // A menu the modal window has opened (an entry field's) takes its keys
-    // at once, as Qt gives them to it: the queue would give them to the
-    // control under it.
-    if (!blocked && top->windowType() == Qt::Popup) return false;
-    if (type == QEvent::ShortcutOverride) {
-      e->accept();
-      return true;
-    }
-    const HWND frame = QueueFrameOf(top);
-    return (frame && QueueKey(frame, *static_cast<QKeyEvent*>(e))) || blocked;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) BringToFront(modal);
+    return true;
   }
 };
 
 ModalGuard* modalGuard = nullptr;
+
+// Every key typed into a frame, its menu bar or one of its menus, and while a
+// modal window of the layer is open every key of the program, joins the
+// frame's queue, pressed and released, and acts on nothing where it was
+// typed: no accelerator, no menu key, no Qt shortcut (Alt+F) there and then.
+// It goes, in its turn, to the window that has the keyboard then
+// (DeliverTypedKey). So keys typed at any speed are acted on in their order,
+// whatever opens or closes between them: a menu would otherwise take the keys
+// typed while it is open ahead of keys typed before it that still wait, and
+// keys that waited while it opened would go to the frame under it; a key
+// typed behind an Esc that closes a dialog reaches the window under it, and a
+// key the window system sent the owner reaches the modal window behind the
+// keys typed before it. Keys typed outside the modal window into a window
+// without a frame are dropped.
+class KeyTurns : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // Only events for widgets are looked at: another thread's posts (the
+    // queue's wake-ups) are handed over by Qt in ways a thread checker does
+    // not see; and a key for a window is told to its widget next.
+    if (!watched->isWidgetType()) return false;
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+      return false;
+    if (e == deliveredKey) return false;
+    QWidget* top = static_cast<QWidget*>(watched)->window();
+    QWidget* modal = InnermostModal();
+    const bool blocked = modal && !OwnedByModal(top, modal);
+    const bool queued = modal || top->windowType() == Qt::Popup || dynamic_cast<FrameWidget*>(top);
+    const HWND frame = queued ? QueueFrameOf(top) : NULLHANDLE;
+    if (!frame && !blocked) return false;
+    if (type == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    return (frame && QueueKey(frame, *static_cast<QKeyEvent*>(e))) || blocked;
+  }
+};
+
+// One filter an application, from the first frame or modal window on.
+void WatchKeys() {
+  static QPointer<KeyTurns> keyTurns;
+  if (keyTurns) return;
+  keyTurns = new KeyTurns(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(keyTurns);
+}
 
 // ---------------------------------------------------------------- Dialogs
 
@@ -829,9 +844,13 @@ class ScrollBarWidget : public BandedScrollBar {
 
 }  // namespace
 
-QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
+QWidget* MakeFrameWidget(HWND frame) {
+  WatchKeys();
+  return new FrameWidget(frame);
+}
 
 void GuardModal(bool on) {
+  if (on) WatchKeys();
   if (on && !modalGuard) {
     modalGuard = new ModalGuard;
     QCoreApplication::instance()->installEventFilter(modalGuard);
@@ -841,32 +860,29 @@ void GuardModal(bool on) {
   }
 }
 
-// A modal window opened since the key was typed has the focus now: the key
-// goes to its focused control, and on to the window itself if the control
-// leaves it. Otherwise the frame takes it as typed (a release, typed while a
-// modal window was open, as the frame takes a release).
+// The key goes where the keyboard is when its turn comes, as Qt would give
+// it: to a menu open now, else to the focused control of a modal window
+// opened since the key was typed, else to the frame's own focus (the frame,
+// or its menu bar while the keyboard is on the bar); and on to the parents of
+// the one that leaves it, as Qt passes keys on. A menu passes on to the menu
+// bar what it has no use for.
 void DeliverTypedKey(Window& frame, ULONG number) {
   while (!typedKeys.empty() && typedKeys.front().number < number) typedKeys.pop_front();
   if (typedKeys.empty() || typedKeys.front().number != number) return;
   const std::unique_ptr<QKeyEvent> key = std::move(typedKeys.front().event);
   typedKeys.pop_front();
-  if (QWidget* modal = InnermostModal()) {
-    QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
-    const bool outer = deliveringTypedKey;
-    const QEvent* outerKey = deliveredKey;
-    deliveringTypedKey = true;
-    deliveredKey = key.get();
-    QCoreApplication::sendEvent(focus, key.get());
-    deliveringTypedKey = outer;
-    deliveredKey = outerKey;
-  } else if (key->type() == QEvent::KeyRelease) {
-    const QEvent* outerKey = deliveredKey;
-    deliveredKey = key.get();
-    QCoreApplication::sendEvent(frame.widget, key.get());
-    deliveredKey = outerKey;
-  } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
-    widget->TakeKey(*key);
-  }
+  QWidget* top = QApplication::activePopupWidget();
+  if (!top) top = InnermostModal();
+  if (!top) top = frame.widget;
+  if (!top) return;
+  QWidget* receiver = top->focusWidget() ? top->focusWidget() : top;
+  const bool outer = deliveringTypedKey;
+  const QEvent* outerKey = deliveredKey;
+  deliveringTypedKey = true;
+  deliveredKey = key.get();
+  QCoreApplication::sendEvent(receiver, key.get());
+  deliveringTypedKey = outer;
+  deliveredKey = outerKey;
 }
 
 QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
@@ -1038,7 +1054,8 @@ void ConnectMenu(HWND frame, HWND submenu, QMenu* menu) {
 }
 
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {
-  QObject::connect(action, &QAction::triggered, [menuBar, id] { PostMenuCommand(menuBar, id, CMDSRC_MENU); });
+  QObject::connect(action, &QAction::triggered,
+                   [menuBar, id] { IssueMenuCommand(menuBar, id, CMDSRC_MENU, deliveringTypedKey); });
 }
 
 }  // namespace pm

@@ -8,6 +8,7 @@
 
 #include "platform/pm_menu.h"
 
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -91,18 +92,14 @@ bool IssueCommand(HWND to, USHORT msg, USHORT id, USHORT source, bool send) {
   return true;
 }
 
+}  // namespace
+
 bool IssueMenuCommand(HWND menuBar, USHORT id, USHORT source, bool send) {
   Window* bar = Find(menuBar);
   MenuItem* item = bar ? FindItem(*bar, id) : nullptr;
   if (!item || (item->attributes & MIA_DISABLED)) return false;
   USHORT msg = item->style & MIS_SYSCOMMAND ? WM_SYSCOMMAND : WM_COMMAND;
   return IssueCommand(bar->owner, msg, id, source, send);
-}
-
-}  // namespace
-
-bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source) {
-  return IssueMenuCommand(menuBar, id, source, false);
 }
 
 MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -124,7 +121,7 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   if (!item || item->menu() || bar->underMouse() || (modifiers & ~Qt::KeypadModifier)) return false;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     bar->setActiveAction(nullptr);
-    item->trigger();  // a disabled item posts nothing (PostMenuCommand)
+    item->trigger();  // a disabled item issues nothing (IssueMenuCommand)
     return true;
   }
   if (key == Qt::Key_Escape) {
@@ -138,6 +135,28 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   const qsizetype step = key == Qt::Key_Right ? 1 : count - 1;
   bar->setActiveAction(items[(items.indexOf(item) + step) % count]);
   return true;
+}
+
+bool MenuBarMnemonic(QWidget& frame, int key) {
+  auto* bar = frame.findChild<QMenuBar*>();
+  if (!bar) return false;
+  const QKeySequence typed(Qt::AltModifier | Qt::Key(key));
+  for (QAction* item : bar->actions()) {
+    if (!item->isEnabled() || QKeySequence::mnemonic(item->text()) != typed) continue;
+    QMenu* menu = item->menu();
+    if (!menu) {
+      item->trigger();
+      return true;
+    }
+    bar->setActiveAction(item);
+    for (QAction* first : menu->actions())
+      if (first->isEnabled() && !first->isSeparator()) {
+        menu->setActiveAction(first);
+        break;
+      }
+    return true;
+  }
+  return false;
 }
 
 BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send) {

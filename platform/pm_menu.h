@@ -17,9 +17,11 @@ namespace pm {
 HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
 // The procedure of the menu bar and its submenus.
 MRESULT MenuProc(Window& menu, USHORT msg, MPARAM mp1, MPARAM mp2);
-// Posts the command of menu item id of the frame's menu bar, as the item's
-// style asks, unless it is disabled. False if nothing was posted.
-bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
+// Issues the command of menu item id of the frame's menu bar, as the item's
+// style asks, unless it is disabled: sent at once when send is set (an item
+// chosen by a typed key whose turn has come), else posted. False if nothing
+// was issued.
+bool IssueMenuCommand(HWND menuBar, USHORT id, USHORT source, bool send);
 
 // The frame's accelerator rule; also the test seam PmPressAccelerator. The
 // command is sent at once when send is set (a typed key whose turn has come),
@@ -31,6 +33,12 @@ BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
 // chooses the item, Left, Right and Esc move on or leave the bar. True when
 // the key was the bar's.
 bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
+
+// Alt+key typed in the frame, in its turn: the menu bar's item whose mnemonic
+// the key is opens with its first item highlighted (an item without a
+// submenu is chosen), as Qt's own shortcut for it would. True when the key
+// was a mnemonic.
+bool MenuBarMnemonic(QWidget& frame, int key);
 
 // The menu text of the resources as Qt writes it.
 QString QtMenuText(PCSZ text);

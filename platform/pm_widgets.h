@@ -41,17 +41,19 @@ void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action);
 // On while a modal window of the layer is open (InnermostModal, pm_dialog.h):
 // the windows other than the innermost modal one and its own get no pointer
 // input (a press brings the modal window to the front) and no window
-// manager's close; and every key, the modal window's own too, acts on
-// nothing where it was typed but waits in the queue, pressed and released,
-// to reach the window that has the focus when its turn comes.
+// manager's close. Every key typed into a frame, its menu bar or its menus,
+// and meanwhile every key, the modal window's own too, acts on nothing where
+// it was typed but waits in the queue, pressed and released, to reach the
+// window that has the keyboard when its turn comes.
 void GuardModal(bool on);
 
 // A key typed into a frame, posted to it to wait for its turn behind what
 // was posted before; mp1 is the key's number. A message of the layer alone,
 // below WM_USER where the system has none.
 constexpr USHORT WM_TYPEDKEY = 0x0FFE;
-// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to the
-// innermost modal window if one is open, else to the frame, as it was typed.
+// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to an
+// open menu, else to the innermost modal window if one is open, else to the
+// frame (or its menu bar while the keyboard is on the bar), as it was typed.
 void DeliverTypedKey(Window& frame, ULONG number);
 
 }  // namespace pm
