@@ -286,6 +286,7 @@ ULONG WinProcessDlg(HWND dialog) {
   if (!d->dismissed) {
     if (d->text.empty()) ClearWindowName(d->widget);
     FitOnScreen(*d->widget);
+    AwaitWithdrawal(d->widget);
     d->widget->show();
     if (chosen && chosen->window() == d->widget && d->widget->focusWidget() != chosen)
       chosen->setFocus(Qt::OtherFocusReason);

@@ -58,11 +58,20 @@ void ClearWindowName(QWidget* top);
 // the owner's title bar, the owner activated). The layer keeps the modality
 // itself (pm_dialog.h). Elsewhere than on X it does nothing.
 void MarkModal(QWidget* top);
+// A hidden top-level widget is about to be shown again: waits (at most a
+// second) until the window manager has finished withdrawing its window from
+// the last showing, which it would otherwise mistake the new one for.
+// Elsewhere than on X, or for a window never shown, it does nothing.
+void AwaitWithdrawal(QWidget* top);
 // A modal top-level widget that has the focus is about to hide: the window
 // system's focus goes to its owner's top-level window (its parent's) now,
 // before the window goes, so that no key typed in between is sent to no
 // window at all. Elsewhere than on X it does nothing.
 void PassFocusToOwner(QWidget* top);
+// From the first frame on, a key the X server sends to a window of the
+// program that is gone (a menu's, which Qt destroys as the menu closes) is
+// the shown frame's. Elsewhere than on X it does nothing.
+void KeepKeysOfGoneWindows();
 
 // The frame's window procedure: commands, controls' notices, WM_INITMENU and
 // scrolls go on to its client, SC_CLOSE becomes the client's WM_CLOSE, and a
