@@ -134,14 +134,49 @@ struct Settler {
   int generation;
   int period;
   std::uint32_t population;
+  // What is left where the description names it, drawn as a figure file
+  // draws it, in its phase at that generation.
+  std::vector<const char*> shape = {};
 };
 void PrintTo(const Settler& s, std::ostream* os) { *os << s.file; }
 
-const std::vector<Settler> SETTLERS = {{"century.lif", 103, 2, 15},  {"ttetro.lif", 9, 2, 12},
-                                       {"seven.lif", 14, 1, 24},     {"eatglide.lif", 37, 1, 7},
-                                       {"vanish.lif", 34, 1, 0},     {"collide.lif", 39, 1, 8},
-                                       {"guneater.lif", 95, 30, 66}, {"herschel.lif", 920, 1, 22},
-                                       {"dozen.lif", 970, 2, 112},   {"switch.lif", 4877, 2, 538}};
+// clang-format off
+const std::vector<Settler> SETTLERS = {
+    {"century.lif", 103, 2, 15},
+    {"ttetro.lif", 9, 2, 12, {"--aaa--",
+                              "-------",
+                              "a-----a",
+                              "a-----a",
+                              "a-----a",
+                              "-------",
+                              "--aaa--"}},
+    {"seven.lif", 14, 1, 24, {"------a------",
+                              "-----a-a-----",
+                              "-----a-a-----",
+                              "------a------",
+                              "-------------",
+                              "-aa-------aa-",
+                              "a--a-----a--a",
+                              "-aa-------aa-",
+                              "-------------",
+                              "------a------",
+                              "-----a-a-----",
+                              "-----a-a-----",
+                              "------a------"}},
+    {"eatglide.lif", 37, 1, 7, {"aa--",
+                                "a-a-",
+                                "--a-",
+                                "--aa"}},
+    {"vanish.lif", 34, 1, 0},
+    {"collide.lif", 39, 1, 8, {"-aa-",
+                               "a--a",
+                               "a--a",
+                               "-aa-"}},
+    {"guneater.lif", 95, 30, 66},
+    {"herschel.lif", 920, 1, 22},
+    {"dozen.lif", 970, 2, 112},
+    {"switch.lif", 4877, 2, 538}};
+// clang-format on
 
 // Guns: the gun's own cells come back every period, and it adds one glider
 // (five cells) each time. The first fired gliders stand at generation
@@ -357,6 +392,15 @@ TEST_P(SettlerTest, EntersItsCycleAtItsGenerationAndNotBefore) {
   const Settler& s = GetParam();
   const FigureRun settled = RunFigure(s.file, s.generation);
   EXPECT_EQ(settled.count, s.population);
+  if (!s.shape.empty()) {
+    Cells drawn;
+    for (std::size_t row = 0; row < s.shape.size(); ++row) {
+      for (std::size_t column = 0; s.shape[row][column] != 0; ++column) {
+        if (s.shape[row][column] == 'a') drawn.insert({static_cast<int>(column), -static_cast<int>(row)});
+      }
+    }
+    EXPECT_EQ(Shape(settled.cells), Shape(drawn)) << "not the shape it should leave";
+  }
   for (int k = 1; k < s.period; ++k) {
     EXPECT_NE(RunFigure(s.file, s.generation + k).cells, settled.cells) << "back already after " << k;
   }
@@ -412,6 +456,32 @@ INSTANTIATE_TEST_SUITE_P(Gallery, GliderSourceTest, testing::ValuesIn(GLIDER_SOU
                          [](const testing::TestParamInfo<GliderSource>& info) {
                            return fs::path(info.param.file).stem().string();
                          });
+
+// The blocks among cells: live 2 x 2 squares with no live cell around them.
+Cells Blocks(const Cells& cells) {
+  Cells blocks;
+  for (const auto& [x, y] : cells) {
+    if (!cells.count({x + 1, y}) || !cells.count({x, y + 1}) || !cells.count({x + 1, y + 1})) continue;
+    std::size_t around = 0;
+    for (int dx = -1; dx <= 2; ++dx) {
+      for (int dy = -1; dy <= 2; ++dy) around += cells.count({x + dx, y + dy});
+    }
+    if (around == 4) blocks.insert({x, y});
+  }
+  return blocks;
+}
+
+// Every thousand generations the engine lays twenty blocks or more, and
+// those it has laid stay; only the one or two it is still making change.
+TEST(SwitchEngine, LaysBlocksThatStay) {
+  Cells before = Blocks(RunFigure("switch.lif", 1000).cells);
+  for (int generation = 2000; generation <= 4000; generation += 1000) {
+    const Cells after = Blocks(RunFigure("switch.lif", generation).cells);
+    EXPECT_GE(after.size(), before.size() + 20) << "at generation " << generation;
+    EXPECT_LE(Without(before, after).size(), 2u) << "at generation " << generation;
+    before = after;
+  }
+}
 
 // Guns
 
