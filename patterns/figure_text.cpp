@@ -13,7 +13,7 @@ constexpr std::int64_t MIDDLE_Y = 223;
 }  // namespace
 
 std::string FigureDescription(std::string_view name, std::string_view fallback) {
-  const std::string_view source = TrimBlanks(name).empty() ? fallback : TrimBlanks(name);
+  const std::string_view source = patterns::TrimBlanks(name).empty() ? fallback : patterns::TrimBlanks(name);
   // A control character would end or split the line in the program's reader
   // (0x1A ends its text), and would drive a terminal that shows the figure:
   // the C0 and C1 controls become blanks, as bytes or as UTF-8. Other bytes
@@ -44,7 +44,7 @@ std::string FigureDescription(std::string_view name, std::string_view fallback) 
 
 bool MakeFigureText(const Pattern& pattern, std::string_view fallbackName, std::string& text,
                     ReadError& error) {
-  if (pattern.cells.empty()) return Fail(error, 0, 0, "the pattern has no live cells");
+  if (pattern.cells.empty()) return patterns::Fail(error, 0, 0, "the pattern has no live cells");
   const std::int64_t width = pattern.maxX - pattern.minX + 1;
   const std::int64_t height = pattern.maxY - pattern.minY + 1;
   // Column c of the figure lands on world x originX + c and row r on world y
