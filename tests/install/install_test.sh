@@ -130,7 +130,7 @@ run_user_figures() {
     >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP=$!
   E2E_PIDS+=("$E2E_APP")
-  e2e_until "$E2E_TIMEOUT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
+  e2e_until "$E2E_WAIT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
   kill "$E2E_APP"
   wait "$E2E_APP" 2>/dev/null || true
 }
