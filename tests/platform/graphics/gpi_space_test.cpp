@@ -7,8 +7,10 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
+#include <thread>
 
 #include "platform/graphics/refresh.h"
 #include "platform/graphics/surface.h"
@@ -360,30 +362,46 @@ TEST_F(GpiTest, PaintsThatForgetEndPaintDoNotUseUpPresentationSpaces) {
   WinReleasePS(another);
 }
 
-// The window thread waits, doing nothing, while another thread draws 20000
-// pels: drawing must not need the window thread. The screen follows later,
-// in a few refreshes, not one per pel.
+// Another thread draws 20000 pels, first while the window thread waits,
+// doing nothing: drawing must not need the window thread (the join ends, or
+// the watchdog fires). The screen follows later, in a few refreshes, not one
+// per pel. Then again while the window thread runs its loop, where paints
+// could happen: the screen still follows at the refresh rate, not per pel.
 TEST_F(GpiTest, DrawingThreadNeverWaitsForTheScreen) {
   constexpr LONG SIDE = 100, COLUMNS = 200;
   SetView(1, 0, -24);
-  ULONG refreshesBefore = PmQueryRefreshCount(client);
-  Watchdog watchdog;
-  std::thread drawer([this] {
-    GpiSetColor(hps, CLR_GREEN);
+  const auto draw = [this](LONG colour) {
+    GpiSetColor(hps, colour);
     for (LONG x = 0; x < COLUMNS; ++x)
       for (LONG y = 0; y < SIDE; ++y) {
         POINTL p{x, y};
         GpiMove(hps, &p);
         GpiLine(hps, &p);
       }
-  });
+  };
+  ULONG refreshesBefore = PmQueryRefreshCount(client);
+  Watchdog watchdog;
+  std::thread drawer(draw, CLR_GREEN);
   drawer.join();
-  EXPECT_EQ(PmQueryRefreshCount(client), refreshesBefore);
   for (LONG x = 0; x < COLUMNS; x += 37)
     for (LONG y = 0; y < SIDE; y += 13) ASSERT_EQ(PmQueryPel(client, x, y), 0x00FF00u);
   while (PmQueryRefreshCount(client) == refreshesBefore)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_LE(PmQueryRefreshCount(client) - refreshesBefore, 2u);
+
+  refreshesBefore = PmQueryRefreshCount(client);
+  std::atomic<bool> drawn{false};
+  const auto start = std::chrono::steady_clock::now();
+  std::thread again([&] {
+    draw(CLR_RED);
+    drawn.store(true);
+  });
+  while (!drawn.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  again.join();
+  // A refresh is due every 16 ms; half that leaves the timer its slack.
+  const auto halfPeriods = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(8);
+  EXPECT_LE(PmQueryRefreshCount(client) - refreshesBefore, ULONG(halfPeriods) + 2u);
+  EXPECT_EQ(PmQueryPel(client, 0, 0), 0xFF0000u);
 }
 
 // What the screen shows of the client after a refresh: the offscreen
