@@ -18,8 +18,6 @@ const Entry* FindById(const Entry* entries, USHORT count, USHORT id) {
 
 }  // namespace
 
-const RESOURCES* Resources() { return resources; }
-
 const ICONDEF* FindIcon(USHORT id) {
   return resources ? FindById(resources->icons, resources->iconCount, id) : nullptr;
 }
@@ -33,7 +31,7 @@ const MENUDEF* FindMenu(USHORT id) {
 }
 
 const DLGTEMPLATEDEF* FindTemplate(USHORT id) {
-  const RESOURCES* r = Resources();
+  const RESOURCES* r = resources;
   for (USHORT i = 0; r && i < r->dialogCount; ++i)
     if (r->dialogs[i].id == id && r->dialogs[i].count > 0) return &r->dialogs[i];
   return nullptr;

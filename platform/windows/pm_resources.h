@@ -12,10 +12,8 @@
 
 namespace pm {
 
-// The resources the program gave (PmSetResources), or null.
-const RESOURCES* Resources();
-
-// The resource of that id, or null when there is none.
+// The resource of that id among those the program gave (PmSetResources), or
+// null when there is none.
 const MENUDEF* FindMenu(USHORT id);
 const ICONDEF* FindIcon(USHORT id);
 const ACCELTABLEDEF* FindAccelerators(USHORT id);

@@ -1,8 +1,8 @@
 #pragma once
 // Window classes and windows (pm_window.cpp): the class table, a window of a
 // registered class made and destroyed, and what a window says of itself (its
-// place, its words, its text). A frame (pm_frame.cpp) and a dialog
-// (pm_dialog.cpp) are made from these.
+// place, its words, its text). A frame's client (pm_frame.cpp) is made from
+// these.
 
 #include "platform/table/pm_table.h"
 
