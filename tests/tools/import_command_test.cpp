@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,11 +83,35 @@ TEST_F(ImportCommandTest, ReadsStandardInputAndWritesStandardOutput) {
 TEST_F(ImportCommandTest, LeavesAnExistingFigureAloneUnlessForced) {
   Write("glider.rle", GLIDER_RLE);
   Write("glider.lif", "mine\n0 0\nBEGIN\na\n");
+  Write("glider-2.lif", "taken too\n0 0\nBEGIN\na\n");
   EXPECT_EQ(Run("glider.rle glider.lif"), 1);
-  EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
+  // The clash names the figure that is there and a name that is free.
+  EXPECT_EQ(err_,
+            "quilby-import: glider.lif: already exists (the figure \"mine\"); choose another name, such as "
+            "glider-3.lif, or add --force to replace it\n");
   EXPECT_EQ(Read("glider.lif"), "mine\n0 0\nBEGIN\na\n");
   ASSERT_EQ(Run("--force glider.rle glider.lif"), 0) << err_;
   EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
+}
+
+// The first import into a fresh figure folder meets the gallery's own
+// glider: the message says whose name it is, and the name it suggests works.
+TEST_F(ImportCommandTest, AClashInTheUserFolderSuggestsAFreeName) {
+  Write("glider.rle", GLIDER_RLE);
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1), 0);
+  const std::string figures = (dir_ / "data/quilby/figures").string();
+  fs::create_directories(figures);
+  Write("data/quilby/figures/glider.lif", "Glider (the gallery's)\n0 0\nBEGIN\na\n");
+  EXPECT_EQ(Run("glider.rle --user-figures"), 1);
+  EXPECT_EQ(err_, "quilby-import: " + figures +
+                      "/glider.lif: already exists (the figure \"Glider (the gallery's)\"); import it as "
+                      "glider-2.lif with --name glider-2, or add --force to replace it\n");
+  ASSERT_EQ(Run("glider.rle --user-figures --name glider-2"), 0) << err_;
+  EXPECT_EQ(out_, figures + "/glider-2.lif\n");
+  EXPECT_EQ(Read("data/quilby/figures/glider-2.lif"), "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n");
+  EXPECT_EQ(Run("glider.rle --user-figures --name ../up"), 1);
+  EXPECT_NE(err_.find("no '/'"), std::string::npos) << err_;
+  unsetenv("XDG_DATA_HOME");
 }
 
 struct RefusedInput {
@@ -288,6 +314,18 @@ TEST_F(ImportCommandTest, AFifoIsRefusedWithoutWaitingForAWriter) {
   EXPECT_FALSE(Exists("out.lif"));
 }
 
+// True once process pid waits for its standard input, blocked in read() on
+// fd 0 or in the poll() that may come before it: /proc/PID/syscall names the
+// system call a process is blocked in, then its arguments. The tool reads its
+// input only after its first look at OUT.
+bool WaitsForInput(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fd;
+  if (!(in >> number >> fd)) return false;
+  return (number == SYS_read && fd == "0x0") || number == SYS_poll || number == SYS_ppoll;
+}
+
 // OUT is looked at before the input is read; a file that appears there while
 // the input is still coming is kept all the same.
 TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
@@ -306,14 +344,17 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
-  // Wait until it sleeps on its input, past its first look at OUT.
+  // Only a file that appears after the first look at OUT tests the race:
+  // without that wait the test would pass by the early look alone.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t state = text.rfind(") ");
-    if ((state != std::string::npos && text[state + 2] == 'S') || std::chrono::steady_clock::now() > deadline)
-      break;
+  while (!WaitsForInput(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      close(input[1]);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "quilby-import did not come to wait for its input within 30 s (standard error: "
+             << Read("err.txt") << ")";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Write("mine.lif", "mine\n0 0\nBEGIN\na\n");
