@@ -90,19 +90,19 @@ bool ReadFigureText(std::string_view text, Figure& figure, std::string& why) {
 // The figure text as the program reads it: its header's offsets into choice,
 // as the dialog's three-character fields show them, then the typed ones, then
 // the cells, placed.
-bool PlaceFigureText(const Engine& engine, std::string_view text, const RunInput& input, FigureChoice& choice,
-                     bool clear, std::string& why) {
+Placement PlaceFigureText(const Engine& engine, std::string_view text, const RunInput& input,
+                          FigureChoice& choice, bool clear, std::string& why) {
   const CatalogueEntry entry = FigureHeader(text);
   choice.offsetX = entry.defaultX % FIELD_SHOWN_MODULUS;
   choice.offsetY = entry.defaultY % FIELD_SHOWN_MODULUS;
   if (input.hasOffset) ApplyOffsetText(input.offsetText, choice);
 
   auto figure = std::make_unique<Figure>();
-  if (!ReadFigureText(text, *figure, why)) return false;
+  if (!ReadFigureText(text, *figure, why)) return Placement::Refused;
   const FigureResult result = PlaceLoadedFigure(engine, *figure, choice, clear);
-  if (result == FigureResult::Done) return true;
+  if (result == FigureResult::Done) return Placement::Placed;
   why = FigureResultText(result);
-  return false;
+  return result == FigureResult::WorldFull ? Placement::TooManyCells : Placement::Refused;
 }
 
 // ---------------------------------------------------------------- World patterns
@@ -135,8 +135,8 @@ void ApplyOffsetField(std::string_view field, std::uint16_t middle, std::int64_t
 // the world as for a figure, moved in as far as a pattern of nearly the
 // world's size needs. A cell that would fall outside the world refuses the
 // whole pattern: nothing of it is lost on the border.
-bool PlaceWorldPattern(const Engine& engine, const Pattern& pattern, const RunInput& input,
-                       const FigureChoice& choice, bool clear, std::string& why) {
+Placement PlaceWorldPattern(const Engine& engine, const Pattern& pattern, const RunInput& input,
+                            const FigureChoice& choice, bool clear, std::string& why) {
   const std::int64_t width = pattern.maxX - pattern.minX + 1;
   const std::int64_t height = pattern.maxY - pattern.minY + 1;
   const std::int64_t extent = std::max(width, height);
@@ -178,14 +178,14 @@ bool PlaceWorldPattern(const Engine& engine, const Pattern& pattern, const RunIn
     why = "the pattern would lie at x " + std::to_string(minX + PLANE_SHIFT_X) + ".." +
           std::to_string(maxX + PLANE_SHIFT_X) + ", y " + std::to_string(PLANE_SHIFT_Y - maxY) + ".." +
           std::to_string(PLANE_SHIFT_Y - minY) + "; the world is x -255..254, y -223..222 (510 × 446 cells)";
-    return false;
+    return Placement::Refused;
   }
   // Row by row from the top, as the loader reads a figure.
   std::sort(cells.begin(), cells.end(),
             [](CellSlot a, CellSlot b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
-  if (PlaceCells(engine, cells.data(), cells.size(), clear)) return true;
+  if (PlaceCells(engine, cells.data(), cells.size(), clear)) return Placement::Placed;
   why = FigureResultText(FigureResult::WorldFull);
-  return false;
+  return Placement::TooManyCells;
 }
 
 }  // namespace
@@ -264,9 +264,9 @@ bool ReadInputPattern(std::string text, const std::string& shown, const std::str
   return true;
 }
 
-bool PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::string& shown,
-                       const RunInput& input, FigureChoice choice, bool clear, std::string& why) {
-  bool placed = true;
+Placement PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::string& shown,
+                            const RunInput& input, FigureChoice choice, bool clear, std::string& why) {
+  Placement placed = Placement::Placed;
   switch (in.placing) {
     case InputPattern::Placing::AsFigure:
     case InputPattern::Placing::AsMadeFigure:
@@ -275,9 +275,11 @@ bool PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::
     case InputPattern::Placing::Whole:
       placed = PlaceWorldPattern(engine, in.pattern, input, choice, clear, why);
       break;
-    case InputPattern::Placing::Nothing: placed = PlaceCells(engine, nullptr, 0, clear); break;
+    case InputPattern::Placing::Nothing:
+      if (!PlaceCells(engine, nullptr, 0, clear)) placed = Placement::TooManyCells;
+      break;
   }
-  if (!placed) why = shown + ": " + why;
+  if (placed != Placement::Placed) why = shown + ": " + why;
   return placed;
 }
 
@@ -290,5 +292,6 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
   const bool read = ReadInputPattern(std::move(text), report.shown, report.stem, in, why);
   report.warning = in.warning;
   report.generation = in.pattern.generation;
-  return read && PlaceInputPattern(programEngine, in, report.shown, input, choice, true, why);
+  return read &&
+         PlaceInputPattern(programEngine, in, report.shown, input, choice, true, why) == Placement::Placed;
 }

@@ -87,12 +87,16 @@ bool ReadInputText(const std::string& name, const std::string& shown, std::strin
 bool ReadInputPattern(std::string text, const std::string& shown, const std::string& stem, InputPattern& in,
                       std::string& why);
 
+// How a placement ended: placed; refused because the world would hold more
+// than MAX_CELLS cells; refused for another reason (a cell outside the world).
+enum class Placement { Placed, TooManyCells, Refused };
+
 // Places in into the world of engine, emptied first when clear, as
 // PlaceInput does: the offsets of input, the rotation and mirrors of choice.
-// False with why (beginning with shown) and the world as it was when it
-// would not fit.
-bool PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::string& shown,
-                       const RunInput& input, FigureChoice choice, bool clear, std::string& why);
+// Unless placed, why (beginning with shown) says why and the world is as it
+// was.
+Placement PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::string& shown,
+                            const RunInput& input, FigureChoice choice, bool clear, std::string& why);
 
 // Reads the input and places it into the emptied world, with the rotation and
 // mirrors of choice. False with why (and the world empty) when it cannot be

@@ -59,6 +59,11 @@ struct OutputSource {
 bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why);
 
+// The bytes of the file that WriteWorldFile writes, without writing it. False
+// with why when a figure would break a figure's limits, or for Gif.
+bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, const OutputSource& source,
+                    const PictureLook& look, std::string& bytes, std::string& why);
+
 // Writes bytes, made for the output path, in place of what path holds. False
 // with why when it cannot be written.
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why);
