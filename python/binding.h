@@ -33,6 +33,10 @@ extern ModuleErrors errors;
 // or written.
 [[noreturn]] void RaiseFileError(const std::string& message, const std::string& path);
 
+// Writes bytes to path by quilby-run's rule for -o (tools/output_target.h),
+// or raises the OSError.
+void WriteBytes(const std::string& path, const std::string& bytes);
+
 struct PatternObject {
   InputPattern input;
   std::string shown;  // the name messages give it

@@ -10,6 +10,7 @@
 #include "binding.h"
 #include "patterns/shown_text.h"
 #include "quilby_version.h"
+#include "tools/output_target.h"
 #include "tools/run_gif.h"
 #include "tools/tool_io.h"
 
@@ -33,6 +34,13 @@ void RaiseFileError(const std::string& message, const std::string& path) {
   throw py::error_already_set();
 }
 
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  OutputTarget target;
+  std::string why;
+  if (!ChooseOutputTarget(path, target, why) || !WriteOutputTarget(target, bytes, why))
+    RaiseFileError(why, path);
+}
+
 long long WholeNumber(py::handle value, const char* what) {
   if (!py::isinstance<py::int_>(value)) {
     throw py::type_error(std::string(what) + " must be a whole number (int), not " +
@@ -44,8 +52,8 @@ long long WholeNumber(py::handle value, const char* what) {
 OutputFormat WorldFileFormat(const std::string& path) {
   OutputFormat format;
   if (!OutputFormatOf(path, format))
-    throw py::value_error("the file's name must end in .rle, .cells, .lif or .png, not '" + ShownName(path) +
-                          "'");
+    throw py::value_error("the file's name must end in .rle, .rle.gz, .cells, .lif or .png, not '" +
+                          ShownName(path) + "'");
   if (format == OutputFormat::Gif)
     throw py::value_error("a GIF shows a run: write it with quilby.write_gif(path, frames)");
   std::error_code error;
@@ -188,9 +196,7 @@ void WriteGif(py::handle path, const py::iterable& frames, py::handle delay, py:
   bool made = BeginGif(movie, look, static_cast<std::uint32_t>(ms), why);
   for (std::size_t i = 0; made && i < shown.size(); ++i) made = AddGifFrame(movie, shown[i], why);
   if (!made || !FinishGif(movie, bytes, why)) throw py::value_error(why);
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) RaiseFileError(ShownName(name) + " is a folder", name);
-  if (!WriteOutputFile(name, bytes, why)) RaiseFileError(why, name);
+  WriteBytes(name, bytes);
 }
 
 }  // namespace

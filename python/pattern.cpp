@@ -31,7 +31,7 @@ void WritePattern(const PatternObject& p, const std::string& path, py::handle sc
   std::string bytes, why;
   const OutputSource source{p.stem, p.input.pattern.generation};
   if (!WorldFileBytes(format, cells, source, look, bytes, why)) throw py::value_error(why);
-  if (!WriteOutputFile(path, bytes, why)) RaiseFileError(why, path);
+  WriteBytes(path, bytes);
 }
 
 }  // namespace

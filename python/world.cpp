@@ -144,7 +144,7 @@ void Write(const WorldObject& w, const std::string& path, py::handle scale, cons
   const OutputSource source{"world", w.Generation()};
   if (!WorldFileBytes(format, CurrentCells(w.world.world()), source, look, bytes, why))
     throw py::value_error(why);
-  if (!WriteOutputFile(path, bytes, why)) RaiseFileError(why, path);
+  WriteBytes(path, bytes);
 }
 
 }  // namespace

@@ -219,9 +219,15 @@ bool ReadInputPattern(std::string text, const std::string& shown, const std::str
   in.text = std::move(text);
   in.format = SniffFormat(in.text);
   if (in.format == PatternFormat::Figure || in.format == PatternFormat::Unknown) {
+    // Refused, as quilby-import --check names such files: the program would
+    // show them empty, and a script would take a bad download for a result.
     if (!TakeCensus(in.text).marker) {
-      in.warning = shown + ": holds no figure (no \"BEGIN\" line) and is in no pattern format " +
-                   "that quilby-run reads; the world stays empty";
+      const bool blank = in.text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+      why = shown +
+            (blank ? ": is empty; expected a QUILBY figure or a pattern in RLE, plaintext, Life 1.05 or 1.06"
+                   : ": not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-run reads "
+                     "(RLE, plaintext, Life 1.05, Life 1.06)");
+      return false;
     }
     in.placing = InputPattern::Placing::AsFigure;
     auto figure = std::make_unique<Figure>();
@@ -290,7 +296,6 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
   if (!ReadInputText(input.name, report.shown, text, why)) return false;
   InputPattern in;
   const bool read = ReadInputPattern(std::move(text), report.shown, report.stem, in, why);
-  report.warning = in.warning;
   report.generation = in.pattern.generation;
   return read &&
          PlaceInputPattern(programEngine, in, report.shown, input, choice, true, why) == Placement::Placed;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
 #include "patterns/write_pattern.h"
-#include "tools/tool_io.h"
 
 namespace {
 
@@ -132,6 +132,7 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
   if (endsWith(".rle")) format = OutputFormat::Rle;
+  else if (endsWith(".rle.gz")) format = OutputFormat::RleGzip;
   else if (endsWith(".cells")) format = OutputFormat::Plaintext;
   else if (endsWith(".lif")) format = OutputFormat::Figure;
   else if (endsWith(".png")) format = OutputFormat::Png;
@@ -156,6 +157,10 @@ bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, con
                     const PictureLook& look, std::string& bytes, std::string& why) {
   switch (format) {
     case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); return true;
+    case OutputFormat::RleGzip:
+      if (PackGzip(RleText(PlaneCells(cells), BOUNDED_RULE, source.generation), bytes)) return true;
+      why = "cannot pack the RLE: out of memory";
+      return false;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
@@ -168,13 +173,12 @@ bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, con
   return false;
 }
 
-bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why) {
   std::string bytes;
-  return WorldFileBytes(format, cells, source, look, bytes, why) && WriteOutputFile(path, bytes, why);
+  return WorldFileBytes(format, cells, source, look, bytes, why) && WriteOutputTarget(target, bytes, why);
 }
 
-bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
-  bool exists = false;
-  return WriteWholeFile(path, bytes, NewFileMode(), Existing::ReplaceWritable, why, exists);
+bool WritesGeneration(OutputFormat format) {
+  return format == OutputFormat::Rle || format == OutputFormat::RleGzip;
 }
