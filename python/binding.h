@@ -71,6 +71,9 @@ OutputFormat WorldFileFormat(const std::string& path);
 // "FORE,BACK" and a scale into a look, refused with a ValueError.
 PictureLook LookOf(py::handle scale, const std::string& colours);
 
+// A str or path-like object as a file name (os.fsdecode), or a TypeError.
+std::string PathText(py::handle path);
+
 // A Python int, or a TypeError that names what and says what came instead.
 long long WholeNumber(py::handle value, const char* what);
 

@@ -2,6 +2,7 @@
 // lists, and the conversions the types share.
 
 #include <pybind11/stl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -27,10 +28,21 @@ void RaiseTooManyCells(const std::string& message) {
 }
 
 void RaiseFileError(const std::string& message, const std::string& path) {
+  // The errno that makes Python's OSError the subclass a user catches:
+  // IsADirectoryError, FileNotFoundError, PermissionError.
   std::error_code error;
-  const bool folder = std::filesystem::is_directory(path, error);
-  py::object type = py::reinterpret_borrow<py::object>(folder ? PyExc_IsADirectoryError : PyExc_OSError);
-  PyErr_SetObject(type.ptr(), py::make_tuple(folder ? EISDIR : 0, message, path).ptr());
+  const std::filesystem::path where(path);
+  int number = 0;
+  if (std::filesystem::is_directory(where, error)) {
+    number = EISDIR;
+  } else if (!std::filesystem::exists(where, error)) {
+    const std::filesystem::path folder = where.has_parent_path() ? where.parent_path() : ".";
+    number =
+        std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) != 0 ? EACCES : ENOENT;
+  } else if (access(path.c_str(), R_OK) != 0 || access(path.c_str(), W_OK) != 0) {
+    number = EACCES;
+  }
+  PyErr_SetObject(PyExc_OSError, py::make_tuple(number, message, path).ptr());
   throw py::error_already_set();
 }
 
@@ -76,13 +88,13 @@ PictureLook LookOf(py::handle scale, const std::string& colours) {
   return look;
 }
 
-namespace {
-
 std::string PathText(py::handle path) {
   py::object os = py::module_::import("os");
   py::object text = os.attr("fsdecode")(path);  // a TypeError for what is no path
   return text.cast<std::string>();
 }
+
+namespace {
 
 PatternObject Read(py::handle path) {
   const std::string name = PathText(path);

@@ -23,8 +23,8 @@ std::string NameOf(const PatternObject& p) {
   return p.input.pattern.name.empty() ? p.stem : p.input.pattern.name;
 }
 
-void WritePattern(const PatternObject& p, const std::string& path, py::handle scale,
-                  const std::string& colours) {
+void WritePattern(const PatternObject& p, py::handle where, py::handle scale, const std::string& colours) {
+  const std::string path = PathText(where);
   const OutputFormat format = WorldFileFormat(path);
   const PictureLook look = LookOf(scale, colours);
   const std::vector<CellSlot> cells = PlacedCells(p);

@@ -136,7 +136,8 @@ PatternObject PatternOf(const WorldObject& w) {
   return ReadPatternText(RleText(plane, BOUNDED_RULE, w.Generation()), "the world", "world");
 }
 
-void Write(const WorldObject& w, const std::string& path, py::handle scale, const std::string& colours) {
+void Write(const WorldObject& w, py::handle where, py::handle scale, const std::string& colours) {
+  const std::string path = PathText(where);
   ExpectIdle(w);
   const OutputFormat format = WorldFileFormat(path);
   const PictureLook look = LookOf(scale, colours);
