@@ -14,8 +14,9 @@ build_packages=(
   # DejaVu Sans, the text of both looks (unsmoothed in the classic one)
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the tools' gzip input (zlib), picture output (libpng) and animations
-  # (giflib); the icons (PNG) and the manual pages, made at build time
-  zlib1g-dev libpng-dev libgif-dev help2man
+  # (giflib); the icons (PNG) and the manual pages, made at build time;
+  # Debian's hardening flags (dpkg-buildflags)
+  zlib1g-dev libpng-dev libgif-dev help2man dpkg-dev
   # the Python module: the binding library and the interpreter's headers
   pybind11-dev python3-dev
 )
@@ -32,7 +33,7 @@ test_packages=(
   # the Python module's tests, its arrays and the plotting example
   python3-pytest python3-numpy python3-matplotlib
   # the installation's checks and the Debian package, with Debian's own checker
-  desktop-file-utils appstream man-db file dpkg-dev lintian
+  desktop-file-utils appstream man-db file lintian
 )
 
 check=false
