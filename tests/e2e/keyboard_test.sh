@@ -93,6 +93,20 @@ e2e_key Return
 e2e_wait_gone "$dialog"
 e2e_until 5 "the frame is active again" frame_active
 
+# The same with the pointer resting on the menu bar, over LiFe, Option and
+# About in turn: the highlight the keys leave on About is still the
+# keyboard's, though the bar hears the pointer enter it as a submenu closes.
+for x in 20 68 120; do
+  xdotool mousemove --sync "$((WX + x))" "$((WY + 10))"
+  e2e_key F10 Right Right Return
+  dialog=$(e2e_dialog "$frame")
+  e2e_log "with the pointer on the menu bar, F10, Right, Right, Enter opened the About box"
+  e2e_key Return
+  e2e_wait_gone "$dialog"
+  e2e_until 5 "the frame is active again" frame_active
+done
+xdotool mousemove --sync 0 0
+
 # --------------------------------------------------------------- The list
 expect_placed 30x30 1-down.png Down
 expect_placed 30x30 2-up.png Up
