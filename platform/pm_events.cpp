@@ -25,6 +25,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -637,6 +638,10 @@ class KeptItemDelegate : public QStyledItemDelegate {
     // Only plain items are kept, the many that show a name and nothing else:
     // the focus frame's antialiased corners and the selection's shading come
     // out a shade apart when drawn elsewhere.
+    if (view && (item.state & QStyle::State_HasFocus) && !(item.state & QStyle::State_Selected)) {
+      PaintUnchosenCurrent(painter, option, index);
+      return;
+    }
     if (!view || item.rect.isEmpty() || (item.state & (QStyle::State_HasFocus | QStyle::State_Selected)) ||
         background.style() != Qt::SolidPattern || transform.type() > QTransform::TxTranslate ||
         transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy())) {
@@ -696,6 +701,32 @@ class KeptItemDelegate : public QStyledItemDelegate {
                .arg(qint64(item.displayAlignment))
                .arg(qint64(reinterpret_cast<std::intptr_t>(item.widget ? item.widget->style() : nullptr)))
                .arg(item.palette.cacheKey());
+  }
+
+  // The current item of a list where nothing is chosen yet (a fresh list
+  // that has the focus) shows where the focus is and nothing more: the
+  // desktop's style fills its focus frame with a light band, which reads as
+  // a choice, so the frame is drawn as its outline alone, where a style such
+  // as the classic one draws all of it anyway.
+  void PaintUnchosenCurrent(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_HasFocus;
+    paint(painter, plain, index);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(item);
+    focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, item.widget);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = item.palette.color(
+        item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Window);
+    painter->save();
+    painter->setClipRegion(QRegion(focus.rect).subtracted(focus.rect.adjusted(1, 1, -1, -1)),
+                           Qt::IntersectClip);
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, item.widget);
+    painter->restore();
   }
 
   static constexpr qsizetype KEPT = 1024;
