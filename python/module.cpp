@@ -58,7 +58,11 @@ long long WholeNumber(py::handle value, const char* what) {
     throw py::type_error(std::string(what) + " must be a whole number (int), not " +
                          std::string(py::str(value.get_type().attr("__name__"))));
   }
-  return value.cast<long long>();
+  int overflow = 0;
+  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0)
+    throw py::value_error(std::string(what) + " is too large: " + py::repr(value).cast<std::string>());
+  return number;
 }
 
 OutputFormat WorldFileFormat(const std::string& path) {
