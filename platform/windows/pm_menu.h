@@ -10,6 +10,8 @@
 
 #include <QtCore/Qt>
 
+class QMenuBar;
+
 #include "platform/table/pm_table.h"
 
 namespace pm {
@@ -39,5 +41,10 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
 // submenu is chosen), as Qt's own shortcut for it would. True when the key
 // was a mnemonic.
 bool MenuBarMnemonic(QWidget& frame, int key);
+
+// The keyboard moves the bar's highlight to item (F10, Alt, the arrows). The
+// mouse highlights items too; a highlight is the keyboard's until the
+// pointer moves, wherever the pointer rests.
+void HighlightByKeyboard(QMenuBar& bar, QAction* item);
 
 }  // namespace pm
