@@ -18,10 +18,12 @@ struct GifMovieState {
   std::string bytes;
 };
 
-GifMovie::GifMovie() : state(std::make_unique<GifMovieState>()) {}
+// The state, whose two pictures are half a megabyte, is made only when a GIF
+// begins: a run that writes none never touches those pages.
+GifMovie::GifMovie() = default;
 
 GifMovie::~GifMovie() {
-  if (state->gif != nullptr) {
+  if (state != nullptr && state->gif != nullptr) {
     int error = 0;
     EGifCloseFile(state->gif, &error);
   }
@@ -85,6 +87,7 @@ CellBox ChangedBox(const GifMovieState& state) {
 }  // namespace
 
 bool BeginGif(GifMovie& movie, const PictureLook& look, std::uint32_t delayMs, std::string& why) {
+  movie.state = std::make_unique<GifMovieState>();
   GifMovieState& state = *movie.state;
   state.look = look;
   state.delay = static_cast<int>((delayMs + 5) / 10);
