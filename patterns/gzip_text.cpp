@@ -21,7 +21,7 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
   z_stream stream{};
   // 16 + MAX_WBITS: gzip framing only, with its header and checksum checked.
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-    return Fail(error, 0, 0, "cannot unpack gzip data: out of memory");
+    return patterns::Fail(error, 0, 0, "cannot unpack gzip data: out of memory");
   std::unique_ptr<z_stream, InflateEnd> closer(&stream);
   stream.next_in = reinterpret_cast<Bytef*>(data.data());
   stream.avail_in = static_cast<uInt>(data.size());
@@ -35,22 +35,22 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
     if (text.size() + got > limit) {
       const std::string bound =
           limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
-      return Fail(error, 0, 0,
-                  "the gzip data unpacks to more than " + bound + "; no pattern file is that large");
+      return patterns::Fail(
+          error, 0, 0, "the gzip data unpacks to more than " + bound + "; no pattern file is that large");
     }
     text.append(block, got);
     if (status == Z_STREAM_END) {
       if (stream.avail_in == 0) break;
       const std::string_view rest(reinterpret_cast<const char*>(stream.next_in), stream.avail_in);
-      if (!IsGzip(rest)) return Fail(error, 0, 0, "data after the end of the gzip data");
+      if (!IsGzip(rest)) return patterns::Fail(error, 0, 0, "data after the end of the gzip data");
       inflateReset(&stream);
       continue;
     }
     if (status == Z_OK) continue;
     if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-      return Fail(error, 0, 0, "the gzip data ends early (is the file complete?)");
+      return patterns::Fail(error, 0, 0, "the gzip data ends early (is the file complete?)");
     }
-    return Fail(
+    return patterns::Fail(
         error, 0, 0,
         std::string("damaged gzip data") + (stream.msg != nullptr ? std::string(": ") + stream.msg : ""));
   }

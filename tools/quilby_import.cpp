@@ -170,9 +170,10 @@ int ImportToUserFigures(const std::string& in, bool force) {
 bool Convert(const std::string& path, const std::string& text, PatternFormat format, std::string& figure,
              ReadError& error) {
   if (format == PatternFormat::Unknown) {
-    return Fail(error, 0, 0,
-                "not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-import reads; "
-                "the program shows it empty");
+    return patterns::Fail(
+        error, 0, 0,
+        "not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-import reads; "
+        "the program shows it empty");
   }
   Pattern pattern;
   return ReadPattern(text, pattern, error, format) && MakeFigureText(pattern, Stem(path), figure, error);

@@ -55,6 +55,12 @@ FigureCensus TakeCensus(std::string_view text) {
   return census;
 }
 
+// An offset field of OFFSET_FIELD_CHARS characters shows a longer number by
+// its last digits ("1500" as "500"), so the default it gives is the number
+// modulo 10 to the power OFFSET_FIELD_CHARS.
+constexpr std::uint16_t FIELD_SHOWN_MODULUS = 1000;
+static_assert(OFFSET_FIELD_CHARS == 3, "FIELD_SHOWN_MODULUS is 10^OFFSET_FIELD_CHARS");
+
 // The figure text as the program reads it: its header's offsets into choice,
 // as the dialog's three-character fields show them, then the typed ones, then
 // the cells, placed.
@@ -64,8 +70,8 @@ bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice&
   OpenTextMemory(reader, text.data(), text.size());
   ReadCatalogueHeader(reader, entry);
   CloseText(reader);
-  choice.offsetX = entry.defaultX % 1000;
-  choice.offsetY = entry.defaultY % 1000;
+  choice.offsetX = entry.defaultX % FIELD_SHOWN_MODULUS;
+  choice.offsetY = entry.defaultY % FIELD_SHOWN_MODULUS;
   if (input.hasOffset) ApplyOffsetText(input.offsetText, choice);
 
   auto figure = std::make_unique<Figure>();

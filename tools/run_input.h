@@ -1,8 +1,9 @@
 #pragma once
 // quilby-run's input. It is read once, into memory, whatever it is: a file,
 // standard input, a pipe or a FIFO. Its format is told from the content by
-// the readers of quilby-import: a pattern in RLE, plaintext or Life 1.05/1.06
-// becomes the figure that quilby-import would write (centred), anything else
+// the pattern library (patterns/read_pattern.h): a pattern in RLE, plaintext
+// or Life 1.05/1.06 becomes the figure that quilby-import would write
+// (centred, through patterns/figure_text.h), anything else
 // is read as a figure file, exactly as the program reads one. Either way the
 // figure is then placed as Init with OK places it: the header's offsets as the
 // dialog shows them, or what --offset types over them, then the rotation and
