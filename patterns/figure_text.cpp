@@ -16,25 +16,8 @@ constexpr std::int64_t MIDDLE_Y = 223;
 std::string FigureDescription(std::string_view name, std::string_view fallback) {
   const std::string_view source = patterns::TrimBlanks(name).empty() ? fallback : patterns::TrimBlanks(name);
   // A control character would end or split the line in the program's reader
-  // (0x1A ends its text), and would drive a terminal that shows the figure:
-  // the C0 and C1 controls become blanks, as bytes or as UTF-8. Other bytes
-  // that are not UTF-8 (Latin-1 letters) stay as they are.
-  std::string description;
-  for (std::size_t i = 0; i < source.size();) {
-    const auto byte = static_cast<unsigned char>(source[i]);
-    const std::size_t length =
-        byte < 0x80 ? (byte < 0x20 || byte == 0x7F ? 0 : 1) : PrintableSequence(source, i);
-    if (length > 0) {
-      description.append(source.substr(i, length));
-      i += length;
-    } else if (byte == 0xC2 && i + 1 < source.size() && static_cast<unsigned char>(source[i + 1]) < 0xA0) {
-      description += ' ';
-      i += 2;
-    } else {
-      description += byte < 0xA0 ? ' ' : source[i];
-      ++i;
-    }
-  }
+  // (0x1A ends its text), and would drive a terminal that shows the figure.
+  std::string description = BlankControls(source);
   if (description.size() > MAX_DESCRIPTION) {
     std::size_t cut = MAX_DESCRIPTION;
     while (cut > 0 && (static_cast<unsigned char>(description[cut]) & 0xC0) == 0x80) --cut;

@@ -11,6 +11,10 @@ struct InflateEnd {
   void operator()(z_stream* stream) const { inflateEnd(stream); }
 };
 
+struct DeflateEnd {
+  void operator()(z_stream* stream) const { deflateEnd(stream); }
+};
+
 }  // namespace
 
 bool IsGzip(std::string_view data) { return data.size() >= 2 && data[0] == '\x1F' && data[1] == '\x8B'; }
@@ -56,5 +60,22 @@ bool UnpackGzip(std::string& data, std::size_t limit, bool& unpacked, ReadError&
   }
   data = std::move(text);
   unpacked = true;
+  return true;
+}
+
+bool PackGzip(std::string_view text, std::string& packed) {
+  z_stream stream{};
+  // 16 + MAX_WBITS: gzip framing, with zlib's default header (no name, no time).
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return false;
+  }
+  std::unique_ptr<z_stream, DeflateEnd> closer(&stream);
+  packed.resize(deflateBound(&stream, static_cast<uLong>(text.size())));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return false;
+  packed.resize(stream.total_out);
   return true;
 }

@@ -45,6 +45,11 @@ struct PatternLimits {
 constexpr PatternLimits FIGURE_LIMITS{MAX_FIGURE_CELLS, MAX_PATTERN_SIDE, MAX_PATTERN_SIDE, "a figure",
                                       "a figure is at most"};
 
+// The largest generation an RLE "Gen=" may give: 18 digits, so that no run
+// of this world gets near it and a generation plus a run's 32-bit count
+// never overflows. A writer never writes more.
+constexpr std::uint64_t MAX_GENERATION = 999999999999999999u;
+
 struct Pattern {
   PatternLimits limits = FIGURE_LIMITS;  // set before a reader runs
   std::string name;                      // empty when the file names nothing

@@ -60,10 +60,6 @@ bool ReadHeader(std::string_view line, int lineNumber, ReadError& error) {
   return true;
 }
 
-// Gen= values beyond this are refused; no run of this world gets near it, and
-// the runner adds its own generations to it without overflow.
-constexpr std::uint64_t MAX_GENERATION = 999999999999999999u;
-
 // Reads "Pos=X,Y" and "Gen=G" of an extended "#CXRLE" comment line: the
 // position of the pattern's top-left corner and the generation it is; other
 // items of the line are passed over.

@@ -24,7 +24,8 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev golly python3 hyperfine
   # the libFuzzer targets and their sanitizers; the format check
   clang-14 libclang-rt-14-dev clang-format
-  # the end-to-end tests: a real X server and window manager, real key presses and screenshots
+  # the end-to-end tests: a real X server and window manager, real key presses and screenshots;
+  # ImageMagick also cuts the pictures of the gallery's page (scripts/gallery.sh)
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
   # the installation's checks and the Debian package, with Debian's own checker
   desktop-file-utils appstream man-db file dpkg-dev lintian

@@ -199,9 +199,15 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
   }
   const PatternFormat format = SniffFormat(text);
   if (format == PatternFormat::Figure || format == PatternFormat::Unknown) {
+    // Refused, as quilby-import --check names such files: the program would
+    // show them empty, and a script would take a bad download for a result.
     if (!TakeCensus(text).marker) {
-      report.warning = report.shown + ": holds no figure (no \"BEGIN\" line) and is in no pattern format " +
-                       "that quilby-run reads; the world stays empty";
+      const bool blank = text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+      why = report.shown +
+            (blank ? ": is empty; expected a QUILBY figure or a pattern in RLE, plaintext, Life 1.05 or 1.06"
+                   : ": not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-run reads "
+                     "(RLE, plaintext, Life 1.05, Life 1.06)");
+      return false;
     }
     if (PlaceFigureText(text, input, choice, why)) return true;
     why = report.shown + ": " + why;

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
 #include "patterns/write_pattern.h"
 #include "tools/picture_loader.h"
-#include "tools/tool_io.h"
 
 namespace {
 
@@ -126,6 +126,7 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
   if (endsWith(".rle")) format = OutputFormat::Rle;
+  else if (endsWith(".rle.gz")) format = OutputFormat::RleGzip;
   else if (endsWith(".cells")) format = OutputFormat::Plaintext;
   else if (endsWith(".lif")) format = OutputFormat::Figure;
   else if (endsWith(".png")) format = OutputFormat::Png;
@@ -152,12 +153,16 @@ bool ParseColours(const std::string& text, PictureLook& look) {
   return true;
 }
 
-bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why) {
   std::string bytes;
   bool made = true;
   switch (format) {
     case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); break;
+    case OutputFormat::RleGzip:
+      made = PackGzip(RleText(PlaneCells(cells), BOUNDED_RULE, source.generation), bytes);
+      if (!made) why = "cannot pack the RLE: out of memory";
+      break;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
@@ -169,10 +174,9 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
       made = false;
       break;
   }
-  return made && WriteOutputFile(path, bytes, why);
+  return made && WriteOutputTarget(target, bytes, why);
 }
 
-bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
-  bool exists = false;
-  return WriteWholeFile(path, bytes, NewFileMode(), Existing::ReplaceWritable, why, exists);
+bool WritesGeneration(OutputFormat format) {
+  return format == OutputFormat::Rle || format == OutputFormat::RleGzip;
 }
