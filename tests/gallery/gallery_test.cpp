@@ -276,17 +276,23 @@ TEST(GalleryFolder, EveryFigureLandsWhollyInsideTheWorldWithRoomAround) {
   }
 }
 
-// A long run ends in a cycle or goes on within the world's cells; only the
-// figure that shows the overflow overflows.
-TEST(GalleryFolder, EveryFigureButTheOverflowsOwnRunsLongWithinTheWorldsCells) {
+// However long it runs, a figure stays within the world's cells: by
+// generation 20000 every one has entered a cycle whose period divides
+// CYCLES (the oscillators' 2 to 46 and the debris', the Simkin gun's 240 as
+// its gliders end at the edge), so it never needs more than it has then.
+// Only the figure that shows the overflow overflows.
+TEST(GalleryFolder, EveryFigureButTheOverflowsOwnEndsInACycleWithinTheWorldsCells) {
+  constexpr int SETTLED = 20000, CYCLES = 38640;  // 2^4 * 3 * 5 * 7 * 23
   for (const std::string& file : GalleryFiles()) {
-    const FigureRun run = RunFigure(file, 60000, false);
+    const FigureRun settled = RunFigure(file, SETTLED);
     if (file == "toomany.lif") {
-      EXPECT_EQ(run.status, 3) << run.errors;
-    } else {
-      EXPECT_EQ(run.status, 0) << file << ": " << run.errors;
-      EXPECT_EQ(run.generation, 60000u) << file;
+      EXPECT_EQ(settled.status, 3) << settled.errors;
+      continue;
     }
+    const FigureRun later = RunFigure(file, SETTLED + CYCLES);
+    EXPECT_EQ(settled.status, 0) << file << ": " << settled.errors;
+    EXPECT_EQ(later.status, 0) << file << ": " << later.errors;
+    EXPECT_EQ(later.cells, settled.cells) << file << ": no cycle from generation " << SETTLED;
   }
 }
 
