@@ -8,7 +8,6 @@
 #include <gif_lib.h>
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,8 +15,7 @@ struct GifEncoding {
   GifFileType* gif;
   PictureWrite write;
   void* sink;
-  GifPixelType* line;  // one line of a frame, lineSize pels
-  std::size_t lineSize;
+  GifPixelType line[MAX_PICTURE_WIDTH];  // one line of a frame
 };
 
 namespace {
@@ -35,7 +33,10 @@ int EncodePng(const uint8_t* pels, uint32_t width, uint32_t height, const uint8_
     *size = bytes;
     return 1;
   }
-  std::snprintf(message, messageSize, "%s", image.message);
+  std::size_t length = 0;
+  for (; length + 1 < messageSize && image.message[length] != '\0'; ++length)
+    message[length] = image.message[length];
+  if (messageSize > 0) message[length] = '\0';
   png_image_free(&image);
   return 0;
 }
@@ -55,7 +56,6 @@ bool PutLoop(GifFileType* gif) {
 
 int EndGif(GifEncoding* encoding, int* error) {
   const bool ended = EGifCloseFile(encoding->gif, error) == GIF_OK;
-  std::free(encoding->line);
   std::free(encoding);
   return ended ? 1 : 0;
 }
@@ -96,14 +96,9 @@ int AddGifFrame(GifEncoding* encoding, const uint8_t* cells, size_t stride, int 
                 int rows, int scale, int delay, int* error) {
   GifFileType* gif = encoding->gif;
   const int width = columns * scale;
-  if (encoding->lineSize < static_cast<std::size_t>(width)) {
-    void* line = std::realloc(encoding->line, static_cast<std::size_t>(width));
-    if (line == nullptr) {
-      *error = E_GIF_ERR_NOT_ENOUGH_MEM;
-      return 0;
-    }
-    encoding->line = static_cast<GifPixelType*>(line);
-    encoding->lineSize = static_cast<std::size_t>(width);
+  if (width > MAX_PICTURE_WIDTH) {
+    *error = E_GIF_ERR_DATA_TOO_BIG;
+    return 0;
   }
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;

@@ -20,6 +20,9 @@
 
 extern "C" {
 
+// The widest picture, in pels: the world's 510 columns at 8 pels a cell.
+#define MAX_PICTURE_WIDTH 4080
+
 // Takes length bytes of encoded picture; returns length, or 0 to refuse
 // them, which makes the encoder fail.
 typedef int (*PictureWrite)(void* sink, const uint8_t* bytes, int length);
@@ -44,7 +47,8 @@ typedef struct PictureCodecs {
   // Adds a frame drawn over the one before and shown for delay hundredths of
   // a second: the columns x rows cells at cells (one byte a cell, rows stride
   // bytes apart), each a scale x scale square, at cell (left, top) of the
-  // picture. 1 when done; 0 with *error set when not.
+  // picture, columns x scale at most MAX_PICTURE_WIDTH. 1 when done; 0 with
+  // *error set when not.
   int (*addGifFrame)(GifEncoding* gif, const uint8_t* cells, size_t stride, int left, int top, int columns,
                      int rows, int scale, int delay, int* error);
 

@@ -5,6 +5,8 @@
 
 #include "tools/picture_loader.h"
 
+static_assert(USABLE_COLUMNS * MAX_SCALE <= MAX_PICTURE_WIDTH);
+
 // The encoder, what the last frame showed (one byte a cell, row 446 first),
 // and the bytes written so far.
 struct GifMovieState {
