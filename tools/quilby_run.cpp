@@ -314,7 +314,10 @@ int TakePrintOption(int option, const char* value, Options& options) {
 // -h, --version, and what getopt could not take (argv[optind - 1]).
 int TakeOtherOption(int option, char** argv) {
   switch (option) {
-    case 'h': std::fputs(USAGE, stdout); return EXIT_SUCCESS;
+    case 'h':
+      // In one write, which a pipe takes whole: a reader that stops at the
+      // first line (grep -q) then never ends the program by SIGPIPE.
+      return WriteAll(STDOUT_FILENO, USAGE) ? EXIT_SUCCESS : EXIT_BAD;
     case VERSION: std::printf("quilby-run %s\n", QUILBY_VERSION); return EXIT_SUCCESS;
     case ':': return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
     default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");

@@ -8,6 +8,7 @@
 #include "patterns/figure_text.h"
 #include "patterns/gzip_text.h"
 #include "patterns/write_pattern.h"
+#include "platform/colours/colour_table.h"
 #include "tools/picture_loader.h"
 
 namespace {
@@ -100,11 +101,16 @@ struct NamedColour {
   std::uint32_t rgb;
 };
 
-// The Colour dialog's two groups, with the colours the window shows for them.
-constexpr NamedColour CELL_COLOURS[] = {{"black", 0x000000}, {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},
-                                        {"red", 0xFF0000},   {"white", 0xFFFFFF},  {"grey", 0xCCCCCC}};
-constexpr NamedColour BACK_COLOURS[] = {{"black", 0x000000},   {"yellow", 0xFFFF00}, {"blue", 0x0000FF},
-                                        {"magenta", 0x800080}, {"white", 0xFFFFFF},  {"grey", 0x808080}};
+// The Colour dialog's two groups, with the colours the window shows for them,
+// from the window layer's own colour table.
+constexpr NamedColour CELL_COLOURS[] = {
+    {"black", colours::Rgb(colours::BLACK)}, {"yellow", colours::Rgb(colours::YELLOW)},
+    {"cyan", colours::Rgb(colours::CYAN)},   {"red", colours::Rgb(colours::RED)},
+    {"white", colours::Rgb(colours::WHITE)}, {"grey", colours::Rgb(colours::PALEGRAY)}};
+constexpr NamedColour BACK_COLOURS[] = {
+    {"black", colours::Rgb(colours::BLACK)}, {"yellow", colours::Rgb(colours::YELLOW)},
+    {"blue", colours::Rgb(colours::BLUE)},   {"magenta", colours::Rgb(colours::DARKPINK)},
+    {"white", colours::Rgb(colours::WHITE)}, {"grey", colours::Rgb(colours::DARKGRAY)}};
 
 template <std::size_t N>
 bool FindColour(const NamedColour (&table)[N], std::string_view name, std::uint32_t& rgb) {

@@ -109,7 +109,9 @@ check_programs() {
   for program in quilby quilby-run quilby-import; do
     out=$(headless "$root/$(path_of $program)" --version) || fail "$program --version fails"
     [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
-    headless "$root/$(path_of $program)" --help | grep -qi "^usage: $program" || fail "$program --help shows no usage"
+    # grep reads the whole help: grep -q would stop at the first line, and
+    # pipefail would then count a SIGPIPE of the program as its failure.
+    headless "$root/$(path_of $program)" --help | grep -i "^usage: $program" >/dev/null || fail "$program --help shows no usage"
   done
   headless "$root/games/quilby" --help | grep -q 'see CLASSIC BEHAVIOUR in' || fail "quilby --help does not point to CLASSIC BEHAVIOUR"
   status=0
