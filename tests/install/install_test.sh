@@ -73,6 +73,10 @@ check_files() {
   done
   grep -q '^CLASSIC BEHAVIOUR' "$E2E_TMP/quilby.txt" && grep -q '4000 live cells' "$E2E_TMP/quilby.txt" ||
     fail "quilby(6) does not explain the classic behaviour"
+  ! grep -q 'BEHAVIOUR in quilby(6)' "$E2E_TMP/quilby.txt" || fail "quilby(6) sends its reader to quilby(6)"
+  for program in quilby-run quilby-import; do
+    grep -q '^EXAMPLES' "$E2E_TMP/$program.txt" || fail "$program(1) has no EXAMPLES"
+  done
   for size in 16 24 32 48 64 128 256; do
     png="$root/share/icons/hicolor/${size}x$size/apps/quilby.png"
     file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$png: $(file -b "$png")"
@@ -146,7 +150,7 @@ run_user_figures() {
     >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP=$!
   E2E_PIDS+=("$E2E_APP")
-  e2e_until "$E2E_TIMEOUT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
+  e2e_until "$E2E_WAIT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
   kill "$E2E_APP"
   wait "$E2E_APP" 2>/dev/null || true
 }
