@@ -51,6 +51,7 @@ FigureResult PlaceFigureFile(const std::string& name, const FigureChoice& choice
 // headless runner uses it for figures that it reads from memory.
 FigureResult PlaceLoadedFigure(Figure& figure, const FigureChoice& choice, bool clear);
 
-// The characters of text up to the first blank or NUL, at most 255 of them.
+// The characters of text up to the first blank or NUL, at most ITEM_TEXT_SIZE
+// of them, so that an item text without its NUL is not read past its buffer.
 // A text that is empty or begins with a blank gives the empty string.
 std::string FirstWord(const char* text);
