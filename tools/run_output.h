@@ -60,6 +60,11 @@ struct OutputSource {
 bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why);
 
+// The bytes of the file that WriteWorldFile writes, without writing it. False
+// with why when a figure would break a figure's limits, or for Gif.
+bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, const OutputSource& source,
+                    const PictureLook& look, std::string& bytes, std::string& why);
+
 // True when format writes the generation into the file, which a run then
 // goes on from ("#CXRLE Gen="): it must stay one that the reader takes.
 bool WritesGeneration(OutputFormat format);
