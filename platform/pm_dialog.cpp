@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pm_access.h"
 #include "platform/pm_queue.h"
 #include "platform/pm_table.h"
 #include "platform/pm_testing.h"
@@ -265,6 +266,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
       c->widget->setFocusPolicy(Qt::ClickFocus);
     }
   }
+  DescribeDialog(*d);
   if (!WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(d->focusFirst), createParams))
     if ((d = Find(hwnd))) FocusFirst(*d);
   return Find(hwnd) ? hwnd : NULLHANDLE;

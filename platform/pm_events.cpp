@@ -829,7 +829,13 @@ class ScrollBarWidget : public BandedScrollBar {
 
 }  // namespace
 
-QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
+// Frames and clients are bound too: what a screen reader learns of them is
+// found by the handle (pm_access.cpp).
+QWidget* MakeFrameWidget(HWND frame) {
+  auto* widget = new FrameWidget(frame);
+  BindWidget(*widget, frame);
+  return widget;
+}
 
 void GuardModal(bool on) {
   if (on && !modalGuard) {
@@ -869,7 +875,11 @@ void DeliverTypedKey(Window& frame, ULONG number) {
   }
 }
 
-QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
+QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) {
+  auto* widget = new ClientWidget(hwnd, parent);
+  BindWidget(*widget, hwnd);
+  return widget;
+}
 
 QWidget* MakeDialogWidget(HWND dialog, QWidget* owner) {
   // One filter an application, which it owns.

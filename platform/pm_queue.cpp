@@ -37,6 +37,7 @@
 #include <unordered_map>
 
 #include "platform/classic_style.h"
+#include "platform/pm_access.h"
 #include "platform/pm_controls.h"
 #include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
@@ -193,6 +194,7 @@ HAB WinInitialize(USHORT) {
   // past the frame that hands them to the layer.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   ApplyChosenLook();
+  StartAccessibility();
   waker.store(new Waker);
   pollTimer = new QTimer;
   pollTimer->setSingleShot(true);

@@ -28,6 +28,8 @@
 // - the controls (Button, ListBox, EntryField, ScrollBar, Static): their text
 //   where the widget keeps none, the group of a radio button, and a scroll
 //   bar's position and range.
+// - every kind that a screen reader is told of by the program (a Client): its
+//   role (PMROLE_) and description; its name is its text.
 
 #include <QtWidgets/QWidget>
 #include <atomic>
@@ -101,6 +103,10 @@ struct Window {
   // Controls
   QButtonGroup* radioGroup = nullptr;
   SHORT sbPos = 0, sbFirst = 0, sbLast = 0;
+
+  // What a screen reader is told of a window of a registered class.
+  ULONG role = 0;
+  std::string description;
 
   ULONG refreshes = 0;
   // The screen refresh in which the window last got WM_PAINT from the loop.

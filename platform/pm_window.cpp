@@ -25,7 +25,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
+#include "platform/pm_access.h"
 #include "platform/pm_controls.h"
 #include "platform/pm_dialog.h"
 #include "platform/pm_menu.h"
@@ -525,8 +527,9 @@ PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  w->text = text ? text : "";
+  const std::string old = std::exchange(w->text, text ? text : "");
   if (w->kind == Kind::Frame) ShowTitle(*w);
+  if (w->kind == Kind::Client && w->text != old) AccessibleTextChanged(*w);
   if (w->kind != Kind::Frame && w->kind != Kind::Client && w->kind != Kind::Dialog) SetControlText(*w, text);
   return TRUE;
 }
