@@ -288,7 +288,10 @@ ULONG WinProcessDlg(HWND dialog) {
   if (!d->dismissed) {
     if (d->text.empty()) ClearWindowName(d->widget);
     FitOnScreen(*d->widget);
+    // The control with the focus shows it from the start, as after a Tab:
+    // the styles mark the focus only once the keyboard has moved it.
     d->widget->show();
+    d->widget->setAttribute(Qt::WA_KeyboardFocusChange);
     if (chosen && chosen->window() == d->widget && d->widget->focusWidget() != chosen)
       chosen->setFocus(Qt::OtherFocusReason);
     BringToFront(d->widget);

@@ -929,13 +929,34 @@ class WholeRectButton : public Button {
 
 namespace {
 
+// A style may draw the default button and the one with the focus alike
+// (Fusion does): the default button marks the keyboard's focus with the
+// style's focus frame as well, so that the focus is seen on it too.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!isDefault() || !hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(button);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
+
 QWidget* NewControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
   QString text = QString::fromLatin1(item.text ? item.text : "");
   ULONG kind = item.style & 0x000F;
   switch (item.cls) {
     case WC_BUTTON:
       if (kind == BS_PUSHBUTTON) {
-        auto* b = new QPushButton(QtMenuText(item.text), parent);
+        auto* b = new PushButton(QtMenuText(item.text), parent);
         b->setAutoDefault(false);
         b->setDefault(item.style & BS_DEFAULT);
         QObject::connect(b, &QPushButton::clicked, [b] {

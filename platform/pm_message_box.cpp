@@ -29,6 +29,7 @@ USHORT WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, USHORT id, USHOR
   bool done = false;
   QObject::connect(box.get(), &QMessageBox::finished, [&done] { done = true; });
   box->show();
+  box->setAttribute(Qt::WA_KeyboardFocusChange);  // its OK shows the focus, as a dialog's controls do
   BringToFront(box.get());
   BeginModal(box.get());
   ModalLoop([&done] { return done; });
