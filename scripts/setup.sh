@@ -26,6 +26,9 @@ test_packages=(
   clang-14 libclang-rt-14-dev clang-format
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
+  # the accessibility test: a private session bus, the AT-SPI buses and
+  # registry, and a Python client of them
+  dbus at-spi2-core python3-pyatspi
   # the installation's checks and the Debian package, with Debian's own checker
   desktop-file-utils appstream man-db file dpkg-dev lintian
 )
