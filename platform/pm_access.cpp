@@ -332,7 +332,11 @@ void DescribeDialog(Window& dialog) {
 
 void AccessibleTextChanged(Window& w) {
   if (!w.widget || !QAccessible::isActive()) return;
-  auto* notice = w.widget->findChild<TextNotice*>(QString(), Qt::FindDirectChildrenOnly);
+  // Not findChild: a TextNotice has no meta-object of its own, and Qt's
+  // search would take any child (a status line inside the client).
+  TextNotice* notice = nullptr;
+  for (QObject* child : w.widget->children())
+    if (auto* kept = dynamic_cast<TextNotice*>(child)) notice = kept;
   if (!notice) notice = new TextNotice(w.widget);
   notice->Changed();
 }
