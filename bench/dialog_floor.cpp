@@ -7,8 +7,8 @@
 // program's, it is a transient window of the main window and not modal in the
 // toolkit's sense. Its list shows no scroll bars: Qt 6.4 fills a tall
 // scroll bar of the desktop style on its thread pool, which the program's
-// layer avoids (platform/pm_bands.cpp), so that without them the floor is the
-// toolkit's cost with no pool at all.
+// layer avoids (platform/look/band_painter.cpp), so that without them the
+// floor is the toolkit's cost with no pool at all.
 //
 // It is the floor for bench/dialog_cost.sh, which drives it the same way:
 //

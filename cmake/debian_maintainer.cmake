@@ -5,7 +5,11 @@
 #   include(cmake/debian_maintainer.cmake)
 #   quilby_debian_maintainer(maintainer)       # "Name <address>"
 #
-# Run as a script (cmake -P), it prints what it finds, for the tests.
+# An address made up from the user and the host is one no mail reaches when
+# the host has no domain (root@vm), and a package signed by root is one
+# lintian refuses: then the configure step says so in one warning line, and
+# the package is still made. Run as a script (cmake -P), it prints what it
+# finds, for the tests; -DQUILBY_MAINTAINER_HOST=NAME stands in for the host.
 function(quilby_debian_maintainer out)
   execute_process(COMMAND id -un OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(name "$ENV{DEBFULLNAME}")
@@ -22,8 +26,22 @@ function(quilby_debian_maintainer out)
     set(address "$ENV{EMAIL}")
   endif()
   if(NOT address)
-    cmake_host_system_information(RESULT host QUERY FQDN)
+    if(DEFINED QUILBY_MAINTAINER_HOST)
+      set(host "${QUILBY_MAINTAINER_HOST}")
+    else()
+      cmake_host_system_information(RESULT host QUERY FQDN)
+    endif()
     set(address "${user}@${host}")
+    set(why "")
+    if(NOT host MATCHES "\\.")
+      set(why "the building user at a host without a domain")
+    elseif(user STREQUAL "root")
+      set(why "root, the building user")
+    endif()
+    if(why)
+      message(NOTICE "quilby: warning: the Debian package's maintainer would be \"${name} <${address}>\", "
+                     "${why}, which lintian refuses; set DEBFULLNAME and DEBEMAIL for cmake --preset")
+    endif()
   endif()
   set(${out} "${name} <${address}>" PARENT_SCOPE)
 endfunction()

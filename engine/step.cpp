@@ -85,41 +85,17 @@ inline unsigned XOf(Packed cell) { return LITTLE ? cell & 0xFFFF : cell >> 16; }
 inline unsigned YOf(Packed cell) { return LITTLE ? cell >> 16 : cell & 0xFFFF; }
 inline void Store(CellSlot* slot, Packed cell) { std::memcpy(slot, &cell, sizeof cell); }
 
-// The first byte of every grid row, rebuilt only when the banks change: a row
+// The first byte of every grid row of a world (StepScratch::rowStart): a row
 // is one load away, and the bank boundaries need no arithmetic per cell.
-std::uint8_t* rowStart[GRID_ROWS];
-GridBank* rowBanks[BANK_COUNT];
+using RowTable = std::uint8_t* const*;
 
-void UpdateRowStarts() {
-  if (std::equal(std::begin(rowBanks), std::end(rowBanks), std::begin(world.banks))) return;
-  for (unsigned y = 0; y < GRID_ROWS; ++y)
-    rowStart[y] = reinterpret_cast<std::uint8_t*>(world.banks[y >> 6]) + (y & (BANK_ROWS - 1)) * GRID_COLUMNS;
-  std::copy(std::begin(world.banks), std::end(world.banks), std::begin(rowBanks));
-}
+inline std::uint8_t* At(RowTable rows, unsigned x, unsigned y) { return rows[y] + x; }
 
-inline std::uint8_t* At(unsigned x, unsigned y) { return rowStart[y] + x; }
-
-// ------------------------------------------------------------ The current list
-
-// A copy of the current list, in the order the resolution pass takes it
-// (newest entry first). Both passes read it, so the new list can only meet
-// the ends of the slot array; it lives as long as the program.
-Packed currentCells[MAX_CELLS];
-
+// The current list, copied in the order the resolution pass takes it.
 struct CellRange {
   const Packed* first;
   const Packed* end;
 };
-
-CellRange CopyCurrent() {
-  Packed* to = currentCells;
-  if ((world.generation & 1) == 0) {
-    for (int i = world.lowCount; i >= 1; --i) *to++ = Pack(world.slots[i]);
-  } else {
-    for (int i = world.highStart; i <= MAX_CELLS; ++i) *to++ = Pack(world.slots[i]);
-  }
-  return {currentCells, to};
-}
 
 // ------------------------------------------------------------ Counting pass
 
@@ -148,7 +124,7 @@ inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
 }
 
 template <bool SELF>
-inline void Increment(unsigned x, unsigned y) {
+inline void Increment(RowTable rowStart, unsigned x, unsigned y) {
   const bool edge = x == USABLE_COLUMNS;
   const unsigned start = x - 1 - edge;
   const std::uint32_t outer = edge ? OUTER_ROW_AT_EDGE : OUTER_ROW;
@@ -162,20 +138,21 @@ inline void Increment(unsigned x, unsigned y) {
 // The counting pass over the cells, then the marking pass unless SELF has
 // marked each live byte while counting.
 template <bool SELF>
-void Count(CellRange cells) {
+void Count(RowTable rows, CellRange cells) {
   // Cells next to each other in the list are often next to each other in the
   // grid, and then their words overlap; taking four quarters of the list in
   // turn keeps one cell's additions from waiting for those of the cell before.
   const std::ptrdiff_t quarter = (cells.end - cells.first) / 4;
   const Packed* const stop = cells.first + quarter;
   for (const Packed* cell = cells.first; cell != stop; ++cell) {
-    for (std::ptrdiff_t k = 0; k < 4; ++k) Increment<SELF>(XOf(cell[k * quarter]), YOf(cell[k * quarter]));
+    for (std::ptrdiff_t k = 0; k < 4; ++k)
+      Increment<SELF>(rows, XOf(cell[k * quarter]), YOf(cell[k * quarter]));
   }
   for (const Packed* cell = cells.first + 4 * quarter; cell != cells.end; ++cell)
-    Increment<SELF>(XOf(*cell), YOf(*cell));
+    Increment<SELF>(rows, XOf(*cell), YOf(*cell));
   if (SELF) return;
   for (const Packed* cell = cells.first; cell != cells.end; ++cell) {
-    std::uint8_t* at = At(XOf(*cell), YOf(*cell));
+    std::uint8_t* at = At(rows, XOf(*cell), YOf(*cell));
     *at = (*at & 0x8F) | 0x89;
   }
 }
@@ -187,13 +164,13 @@ inline bool NextToBorder(Packed cell) {
 
 // Puts CELL_MARKER back into the border bytes that the counting of the cell
 // changed.
-void RemarkBorderNear(Packed cell) {
+void RemarkBorderNear(RowTable rows, Packed cell) {
   const unsigned x = XOf(cell), y = YOf(cell);
   if (x == 1 || x == USABLE_COLUMNS) {
     const unsigned column = x == 1 ? 0 : GRID_COLUMNS - 1;
-    for (unsigned row = y - 1; row <= y + 1; ++row) *At(column, row) = CELL_MARKER;
+    for (unsigned row = y - 1; row <= y + 1; ++row) *At(rows, column, row) = CELL_MARKER;
   }
-  if (y == 1 || y == USABLE_ROWS) std::memset(At(x - 1, y == 1 ? 0 : GRID_ROWS - 1), CELL_MARKER, 3);
+  if (y == 1 || y == USABLE_ROWS) std::memset(At(rows, x - 1, y == 1 ? 0 : GRID_ROWS - 1), CELL_MARKER, 3);
 }
 
 // Puts CELL_MARKER back into the border bytes that the counting of the cells
@@ -202,7 +179,7 @@ void RemarkBorderNear(Packed cell) {
 // time without a branch, and only a group that holds such a cell is looked
 // at cell by cell: a few cells on the border, such as the debris of gliders
 // that ran into it, cost no test per cell of the rest.
-void RemarkBorderNearEdges(CellRange cells) {
+void RemarkBorderNearEdges(RowTable rows, CellRange cells) {
   // Four cells a vector; the compiler's vector extension, which falls back
   // to plain code where the processor has no vectors.
   using Cells4 = Packed __attribute__((vector_size(16)));
@@ -219,10 +196,10 @@ void RemarkBorderNearEdges(CellRange cells) {
     }
     if ((near[0] | near[1] | near[2] | near[3]) == 0) continue;
     for (std::ptrdiff_t k = 0; k < GROUP; ++k)
-      if (NextToBorder(cell[k])) RemarkBorderNear(cell[k]);
+      if (NextToBorder(cell[k])) RemarkBorderNear(rows, cell[k]);
   }
   for (; cell != cells.end; ++cell)
-    if (NextToBorder(*cell)) RemarkBorderNear(*cell);
+    if (NextToBorder(*cell)) RemarkBorderNear(rows, *cell);
 }
 
 // ------------------------------------------------------------ Decisions
@@ -275,21 +252,20 @@ constexpr OutcomeTable OUTCOMES;
 // around each current cell, whatever the grid holds; one more entry takes the
 // write of a cell that is not drawn.
 constexpr std::size_t MAX_DRAWS = 9 * MAX_CELLS;
-Packed drawnMarks[MAX_DRAWS + 1];
-CellDraw drawnCells[MAX_DRAWS];
 
 // The state of one resolution pass. The new list grows by STEP (-1 or +1)
 // from the slot last written, newIndex, and may reach the slot limit but not
-// go past it; marks is the next free entry of drawnMarks.
+// go past it; marks is the next free entry of drawnMarks. The pass carries
+// the world's slots and row table, so that both stay in registers.
 struct Pass {
   std::ptrdiff_t newIndex;
   std::ptrdiff_t limit;
   Packed* marks;
+  CellSlot* slots;
+  RowTable rows;
   bool overflowed;
   bool drawing;
 };
-
-Pass pass;
 
 // Decides one cell and updates its byte, the new list and the draws; false,
 // with nothing changed, when the cell would enter a full list.
@@ -299,7 +275,7 @@ template <int STEP, bool DRAW>
   if (outcome.enters) {
     if (p.newIndex == p.limit) return false;
     p.newIndex += STEP;
-    Store(&world.slots[p.newIndex], cell);
+    Store(&p.slots[p.newIndex], cell);
   }
   if (DRAW && outcome.drawn) *p.marks++ = cell;
   *at = outcome.next;
@@ -312,7 +288,7 @@ template <int STEP, bool DRAW>
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, Packed cell) {
   const Outcome outcome = OUTCOMES.entry[*at];
-  Store(&world.slots[p.newIndex + STEP], cell);
+  Store(&p.slots[p.newIndex + STEP], cell);
   if (DRAW) {
     *p.marks = cell;
     p.marks += outcome.drawn;
@@ -332,16 +308,16 @@ struct BlockRows {
   std::uint8_t* after;
 };
 
-inline BlockRows RowsAround(Packed cell) {
+inline BlockRows RowsAround(RowTable rows, Packed cell) {
   const unsigned x = XOf(cell), y = YOf(cell);
-  return {At(x, y - 1), At(x, y), At(x, y + 1)};
+  return {At(rows, x, y - 1), At(rows, x, y), At(rows, x, y + 1)};
 }
 
 // The nine cells around cell, row of smaller y first, each row from smaller
 // to larger x.
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveAroundFreely(Pass& p, Packed cell) {
-  const auto [before, here, after] = RowsAround(cell);
+  const auto [before, here, after] = RowsAround(p.rows, cell);
   ResolveFreely<STEP, DRAW>(p, before - 1, cell - DY - DX);
   ResolveFreely<STEP, DRAW>(p, before, cell - DY);
   ResolveFreely<STEP, DRAW>(p, before + 1, cell - DY + DX);
@@ -355,7 +331,7 @@ template <int STEP, bool DRAW>
 
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline bool ResolveAround(Pass& p, Packed cell) {
-  const auto [before, here, after] = RowsAround(cell);
+  const auto [before, here, after] = RowsAround(p.rows, cell);
   return Resolve<STEP, DRAW>(p, before - 1, cell - DY - DX) && Resolve<STEP, DRAW>(p, before, cell - DY) &&
          Resolve<STEP, DRAW>(p, before + 1, cell - DY + DX) && Resolve<STEP, DRAW>(p, here - 1, cell - DX) &&
          Resolve<STEP, DRAW>(p, here, cell) && Resolve<STEP, DRAW>(p, here + 1, cell + DX) &&
@@ -390,34 +366,93 @@ bool ResolveAll(Pass& p, CellRange cells) {
                    : ResolveAll<STEP, false>(p, cells.first, cells.end);
 }
 
-// Gives the draws gathered so far to the front end, in the order decided.
-void HandOverPassDraws(Pass& p) {
+}  // namespace
+
+// ------------------------------------------------------------ A world's storage
+
+// What the step keeps for one world: the row table, rebuilt only when the
+// banks change; a copy of the current list in the order the resolution pass
+// takes it (newest entry first), which both passes read, so the new list can
+// only meet the ends of the slot array; the draws gathered by a pass; and the
+// pass that ResolveBlock and ResolveCell continue.
+struct StepScratch {
+  std::uint8_t* rowStart[GRID_ROWS];
+  GridBank* rowBanks[BANK_COUNT];
+  Packed currentCells[MAX_CELLS];
+  Packed drawnMarks[MAX_DRAWS + 1];
+  CellDraw drawnCells[MAX_DRAWS];
+  Pass pass;
+};
+
+StepScratch programStepScratch;
+
+StepScratch* NewStepScratch() { return new StepScratch{}; }
+void DeleteStepScratch(StepScratch* scratch) { delete scratch; }
+
+namespace {
+
+RowTable UpdateRowStarts(const Engine& engine) {
+  StepScratch& s = *engine.step;
+  const World& world = *engine.world;
+  if (!std::equal(std::begin(s.rowBanks), std::end(s.rowBanks), std::begin(world.banks))) {
+    for (unsigned y = 0; y < GRID_ROWS; ++y)
+      s.rowStart[y] =
+          reinterpret_cast<std::uint8_t*>(world.banks[y >> 6]) + (y & (BANK_ROWS - 1)) * GRID_COLUMNS;
+    std::copy(std::begin(world.banks), std::end(world.banks), std::begin(s.rowBanks));
+  }
+  return s.rowStart;
+}
+
+CellRange CopyCurrent(const Engine& engine) {
+  const World& world = *engine.world;
+  Packed* const first = engine.step->currentCells;
+  Packed* to = first;
+  if ((world.generation & 1) == 0) {
+    for (int i = world.lowCount; i >= 1; --i) *to++ = Pack(world.slots[i]);
+  } else {
+    for (int i = world.highStart; i <= MAX_CELLS; ++i) *to++ = Pack(world.slots[i]);
+  }
+  return {first, to};
+}
+
+// Gives the draws gathered so far to the engine's output, in the order decided.
+void HandOverPassDraws(const Engine& engine, Pass& p) {
+  Packed* const drawnMarks = engine.step->drawnMarks;
+  CellDraw* const drawnCells = engine.step->drawnCells;
   const auto count = static_cast<std::uint32_t>(p.marks - drawnMarks);
   p.marks = drawnMarks;
   if (count == 0) return;
-  const std::int32_t colours[2] = {backColour.load(std::memory_order_relaxed),
-                                   foreColour.load(std::memory_order_relaxed)};
+  const std::int32_t colours[2] = {engine.backColour->load(std::memory_order_relaxed),
+                                   engine.foreColour->load(std::memory_order_relaxed)};
   for (std::uint32_t i = 0; i < count; ++i) {
     const unsigned x = XOf(drawnMarks[i]), y = YOf(drawnMarks[i]);
-    const bool born = (*At(x, y) & CELL_LIVE) != 0;
+    const bool born = (*At(p.rows, x, y) & CELL_LIVE) != 0;
     drawnCells[i] = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), colours[born]};
   }
-  HandOverDraws(drawnCells, count);
+  HandOverDraws(*engine.output, drawnCells, count);
 }
 
 template <typename Piece>
-void ResolvePiece(Pass& p, Piece piece) {
+void ResolvePiece(const Engine& engine, Piece piece) {
+  Pass& p = engine.step->pass;
   if (p.overflowed) return;
-  UpdateRowStarts();
+  p.rows = UpdateRowStarts(engine);
+  p.slots = engine.world->slots;
   const bool fits = p.drawing ? piece.template operator()<true>(p) : piece.template operator()<false>(p);
-  HandOverPassDraws(p);
+  HandOverPassDraws(engine, p);
   if (!fits) p.overflowed = true;
 }
 
-// The resolution pass over cells, the current list, with the border marked.
-void Resolve(CellRange cells) {
-  pass.drawing = engineOutput.DrawCell != nullptr || engineOutput.DrawCells != nullptr;
-  pass.marks = drawnMarks;
+// The resolution pass over cells, the current list, with the border marked
+// and the row table up to date; false when the next generation overflowed.
+bool Resolve(const Engine& engine, CellRange cells) {
+  World& world = *engine.world;
+  const EngineOutput& output = *engine.output;
+  Pass& pass = engine.step->pass;
+  pass.drawing = output.DrawCell != nullptr || output.DrawCells != nullptr;
+  pass.marks = engine.step->drawnMarks;
+  pass.slots = world.slots;
+  pass.rows = engine.step->rowStart;
   pass.overflowed = false;
   bool fits;
   if ((world.generation & 1) == 0) {
@@ -432,71 +467,74 @@ void Resolve(CellRange cells) {
     if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
   }
   pass.overflowed = !fits;
-  HandOverPassDraws(pass);
+  HandOverPassDraws(engine, pass);
   if (!fits) {
-    if (engineOutput.PostOverflow != nullptr) engineOutput.PostOverflow();
+    if (output.PostOverflow != nullptr) output.PostOverflow();
     world.lowCount = 0;
     world.highStart = MAX_CELLS + 1;
   }
+  return fits;
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ The passes
 
-void HandOverDraws(const CellDraw* draws, std::uint32_t count) {
-  if (engineOutput.DrawCells != nullptr) {
-    engineOutput.DrawCells(draws, count);
-  } else if (engineOutput.DrawCell != nullptr) {
-    for (std::uint32_t i = 0; i < count; ++i) engineOutput.DrawCell(draws[i].x, draws[i].y, draws[i].colour);
+void HandOverDraws(const EngineOutput& output, const CellDraw* draws, std::uint32_t count) {
+  if (output.DrawCells != nullptr) {
+    output.DrawCells(draws, count);
+  } else if (output.DrawCell != nullptr) {
+    for (std::uint32_t i = 0; i < count; ++i) output.DrawCell(draws[i].x, draws[i].y, draws[i].colour);
   }
 }
 
-void IncrementNeighbours(std::uint16_t x, std::uint16_t y) {
-  UpdateRowStarts();
-  Increment<false>(x, y);
+void IncrementNeighbours(const Engine& engine, std::uint16_t x, std::uint16_t y) {
+  Increment<false>(UpdateRowStarts(engine), x, y);
 }
 
-void CountNeighbours() {
-  UpdateRowStarts();
-  Count<false>(CopyCurrent());
+void CountNeighbours(const Engine& engine) {
+  const RowTable rows = UpdateRowStarts(engine);
+  Count<false>(rows, CopyCurrent(engine));
 }
 
-void ResolveGeneration() {
-  MarkBorder();
-  UpdateRowStarts();
-  Resolve(CopyCurrent());
+bool ResolveGeneration(const Engine& engine) {
+  MarkBorder(engine);
+  UpdateRowStarts(engine);
+  return Resolve(engine, CopyCurrent(engine));
 }
 
 // On their own, the two pieces of the pass continue the pass that
 // ResolveGeneration set up last; after an overflow they do nothing.
-void ResolveBlock(std::uint16_t x, std::uint16_t y) {
+void ResolveBlock(const Engine& engine, std::uint16_t x, std::uint16_t y) {
   const Packed cell = Pack({x, y});
-  if ((world.generation & 1) == 0) {
-    ResolvePiece(pass, [cell]<bool DRAW>(Pass& p) { return ResolveAround<-1, DRAW>(p, cell); });
+  if ((engine.world->generation & 1) == 0) {
+    ResolvePiece(engine, [cell]<bool DRAW>(Pass& p) { return ResolveAround<-1, DRAW>(p, cell); });
   } else {
-    ResolvePiece(pass, [cell]<bool DRAW>(Pass& p) { return ResolveAround<+1, DRAW>(p, cell); });
+    ResolvePiece(engine, [cell]<bool DRAW>(Pass& p) { return ResolveAround<+1, DRAW>(p, cell); });
   }
 }
 
-void ResolveCell(std::uint16_t x, std::uint16_t y) {
+void ResolveCell(const Engine& engine, std::uint16_t x, std::uint16_t y) {
   const Packed cell = Pack({x, y});
-  if ((world.generation & 1) == 0) {
-    ResolvePiece(pass, [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<-1, DRAW>(p, At(x, y), cell); });
+  if ((engine.world->generation & 1) == 0) {
+    ResolvePiece(engine,
+                 [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<-1, DRAW>(p, At(p.rows, x, y), cell); });
   } else {
-    ResolvePiece(pass, [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<+1, DRAW>(p, At(x, y), cell); });
+    ResolvePiece(engine,
+                 [cell, x, y]<bool DRAW>(Pass& p) { return Resolve<+1, DRAW>(p, At(p.rows, x, y), cell); });
   }
 }
 
-void StepGeneration() {
-  UpdateRowStarts();
-  const CellRange cells = CopyCurrent();
-  Count<true>(cells);
-  if (borderMarked) {
-    RemarkBorderNearEdges(cells);
+bool StepGeneration(const Engine& engine) {
+  const RowTable rows = UpdateRowStarts(engine);
+  const CellRange cells = CopyCurrent(engine);
+  Count<true>(rows, cells);
+  if (*engine.borderMarked) {
+    RemarkBorderNearEdges(rows, cells);
   } else {
-    MarkBorder();
+    MarkBorder(engine);
   }
-  Resolve(cells);
-  ++world.generation;
+  const bool fits = Resolve(engine, cells);
+  ++engine.world->generation;
+  return fits;
 }

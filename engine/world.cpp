@@ -9,9 +9,20 @@
 #include <cstring>
 #include <new>
 
+#include "engine/step.h"
+
 World world = {{}, {}, 0, MAX_CELLS + 1, 0};
 std::uint32_t* runSemaphore = nullptr;
 bool borderMarked = false;
+
+// What a placement works with: a bitmap of the grid cells it already holds,
+// so that duplicates are found without trusting the grid (it is undefined
+// before the first placement and stale after an overflow), and the cells
+// that join.
+struct PlacementScratch {
+  std::bitset<GRID_COLUMNS * GRID_ROWS> taken;
+  CellSlot accepted[MAX_FIGURE_CELLS];
+};
 
 namespace {
 
@@ -31,18 +42,20 @@ bool InUsableArea(std::uint16_t x, std::uint16_t y) {
   return x >= 1 && x <= USABLE_COLUMNS && y >= 1 && y <= USABLE_ROWS;
 }
 
-// Scratch for PlaceFigure, which runs on the window thread only. The bitmap
-// records which grid cells the placement already holds, so that duplicates
-// are found without trusting the grid (it is undefined before the first
-// placement and stale after an overflow).
-std::bitset<GRID_COLUMNS * GRID_ROWS> taken;
-CellSlot accepted[MAX_FIGURE_CELLS];
-
 std::size_t GridIndex(std::uint16_t x, std::uint16_t y) {
   return static_cast<std::size_t>(y) * GRID_COLUMNS + x;
 }
 
 }  // namespace
+
+// The program's placements run on the window thread only.
+PlacementScratch programPlacement;
+
+// The program's step storage, in step.cpp.
+extern StepScratch programStepScratch;
+
+constinit const Engine programEngine = {&world,      &borderMarked,       &engineOutput,    &foreColour,
+                                        &backColour, &programStepScratch, &programPlacement};
 
 void AllocateWorld() {
   runSemaphore = AllocateOrEnd<std::uint32_t>();
@@ -56,29 +69,41 @@ void AllocateWorld() {
 void FreeWorld() {
   delete runSemaphore;
   runSemaphore = nullptr;
-  for (GridBank*& bank : world.banks) {
+  FreeBanks(world);
+}
+
+void FreeBanks(World& w) {
+  for (GridBank*& bank : w.banks) {
     delete bank;
     bank = nullptr;
   }
 }
 
-std::uint8_t& CellByte(std::uint16_t x, std::uint16_t y) {
-  return world.banks[y >> 6]->rows[y & (BANK_ROWS - 1)][x];
+PlacementScratch* NewPlacementScratch() { return new PlacementScratch; }
+void DeletePlacementScratch(PlacementScratch* scratch) { delete scratch; }
+
+std::uint8_t& CellByte(World& w, std::uint16_t x, std::uint16_t y) {
+  return w.banks[y >> 6]->rows[y & (BANK_ROWS - 1)][x];
 }
 
-void RebuildGrid() {
+void RebuildGrid(const Engine& engine) {
+  World& world = *engine.world;
   for (GridBank* bank : world.banks) std::memset(bank, 0, sizeof(GridBank));
-  for (int i = 1; i <= world.lowCount; ++i) CellByte(world.slots[i].x, world.slots[i].y) = CELL_LIVE;
+  for (int i = 1; i <= world.lowCount; ++i) CellByte(world, world.slots[i].x, world.slots[i].y) = CELL_LIVE;
   world.generation = 0;
-  borderMarked = false;
+  *engine.borderMarked = false;
 }
 
-bool PlaceFigure(const Figure& figure, bool clear) {
+bool PlaceFigure(const Engine& engine, const Figure& figure, bool clear) {
+  World& world = *engine.world;
+  std::bitset<GRID_COLUMNS* GRID_ROWS>& taken = engine.placement->taken;
+  CellSlot* const accepted = engine.placement->accepted;
   // Decide first which figure cells join, so that a placement that does not
   // fit can leave the world untouched.
-  const std::uint32_t kept = clear ? 0 : CurrentCount();
+  const std::uint32_t kept = clear ? 0 : CurrentCount(world);
   taken.reset();
-  if (!clear) ForEachCurrentCell([](std::uint16_t x, std::uint16_t y) { taken.set(GridIndex(x, y)); });
+  if (!clear)
+    ForEachCurrentCell(world, [&](std::uint16_t x, std::uint16_t y) { taken.set(GridIndex(x, y)); });
 
   // A figure record holds at most MAX_FIGURE_CELLS cells, whatever count says.
   const int count = figure.count < MAX_FIGURE_CELLS ? figure.count : MAX_FIGURE_CELLS;
@@ -101,11 +126,12 @@ bool PlaceFigure(const Figure& figure, bool clear) {
     world.lowCount = static_cast<std::uint16_t>(kept);
   }
   for (int i = 0; i < joining; ++i) world.slots[++world.lowCount] = accepted[i];
-  RebuildGrid();
+  RebuildGrid(engine);
   return true;
 }
 
-void MarkBorder() {
+void MarkBorder(const Engine& engine) {
+  World& world = *engine.world;
   std::memset(world.banks[0]->rows[0], CELL_MARKER, GRID_COLUMNS);
   std::memset(world.banks[BANK_COUNT - 1]->rows[BANK_ROWS - 1], CELL_MARKER, GRID_COLUMNS);
   for (GridBank* bank : world.banks) {
@@ -114,10 +140,10 @@ void MarkBorder() {
       row[GRID_COLUMNS - 1] = CELL_MARKER;
     }
   }
-  borderMarked = true;
+  *engine.borderMarked = true;
 }
 
-std::uint32_t CurrentCount() {
-  if ((world.generation & 1) == 0) return world.lowCount;
-  return MAX_CELLS + 1 - world.highStart;
+std::uint32_t CurrentCount(const World& w) {
+  if ((w.generation & 1) == 0) return w.lowCount;
+  return MAX_CELLS + 1 - w.highStart;
 }

@@ -18,6 +18,7 @@
 // odd, the high list. A step reads the current list and writes the next
 // generation into the other.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/figure.h"
@@ -56,6 +57,39 @@ extern World world;
 // The word that the run-control semaphore lives in; allocated with the world.
 extern std::uint32_t* runSemaphore;
 
+// Whether every border byte holds CELL_MARKER between steps: MarkBorder sets
+// it, AllocateWorld and RebuildGrid clear it. While it is set, a step that
+// adds counts to border bytes puts CELL_MARKER back into those bytes only.
+extern bool borderMarked;
+
+// ------------------------------------------------------------ A world's engine
+
+struct EngineOutput;      // step.h
+struct StepScratch;       // step.cpp: the row table, the list copy, the draws
+struct PlacementScratch;  // world.cpp: the cells a placement has taken
+
+// A world and everything the engine keeps beside it: its border flag, where
+// its draws go and in which colours, and the working storage of its step and
+// its placement. Every operation that changes a world takes one, so that
+// worlds that share nothing can step at the same time on different threads.
+// programEngine is the program's own, over world, borderMarked, engineOutput
+// and the colours of step.h; each operation that takes an Engine also has a
+// form without one, a one-line call on programEngine.
+struct Engine {
+  World* world;
+  bool* borderMarked;
+  const EngineOutput* output;
+  const std::atomic<std::int32_t>* foreColour;
+  const std::atomic<std::int32_t>* backColour;
+  StepScratch* step;
+  PlacementScratch* placement;
+};
+
+// The engine of the program's one world.
+extern const Engine programEngine;
+
+// ------------------------------------------------------------ Operations
+
 // Allocates the semaphore word and the seven banks, bank 0 first, and empties
 // both lists; the grid is left uninitialised. Ends the program with
 // "new: Out Of Memory" if an allocation fails.
@@ -64,12 +98,26 @@ void AllocateWorld();
 // Releases the semaphore word, then banks 0 to 6.
 void FreeWorld();
 
+// Releases banks 0 to 6 of w and sets their pointers null.
+void FreeBanks(World& w);
+
+// The step's and the placement's storage for an engine of another world than
+// the program's; only the engine knows their layout. New throws
+// std::bad_alloc when memory runs out.
+StepScratch* NewStepScratch();
+void DeleteStepScratch(StepScratch* scratch);
+PlacementScratch* NewPlacementScratch();
+void DeletePlacementScratch(PlacementScratch* scratch);
+
 // The grid byte of world cell (x, y); x and y are taken as unsigned 16-bit.
-std::uint8_t& CellByte(std::uint16_t x, std::uint16_t y);
+std::uint8_t& CellByte(World& w, std::uint16_t x, std::uint16_t y);
+inline std::uint8_t& CellByte(std::uint16_t x, std::uint16_t y) { return CellByte(world, x, y); }
 
 // Clears every grid byte (border included), marks the cells of the low list
-// live and restarts the generation count at 0. Draws nothing.
-void RebuildGrid();
+// live, restarts the generation count at 0 and clears the border flag. Draws
+// nothing.
+void RebuildGrid(const Engine& engine);
+inline void RebuildGrid() { RebuildGrid(programEngine); }
 
 // Adds the figure's cells at its origin, after emptying the world when clear
 // is true, then rebuilds the grid with generation 0. Cells that fall outside
@@ -77,27 +125,33 @@ void RebuildGrid();
 // figure) is added once. When the result would hold more than MAX_CELLS cells
 // the world is left exactly as it was and false is returned; otherwise true.
 // Reads at most MAX_FIGURE_CELLS cells of the record, whatever its count.
-// Not reentrant: it keeps its working set in storage of its own.
-[[nodiscard]] bool PlaceFigure(const Figure& figure, bool clear);
+// Not reentrant for one engine: it keeps its working set in the engine's
+// placement storage.
+[[nodiscard]] bool PlaceFigure(const Engine& engine, const Figure& figure, bool clear);
+[[nodiscard]] inline bool PlaceFigure(const Figure& figure, bool clear) {
+  return PlaceFigure(programEngine, figure, clear);
+}
 
-// Writes CELL_MARKER into every border byte and touches no other byte.
-void MarkBorder();
-
-// Whether every border byte holds CELL_MARKER between steps: MarkBorder sets
-// it, AllocateWorld and RebuildGrid clear it. While it is set, a step that
-// adds counts to border bytes puts CELL_MARKER back into those bytes only.
-extern bool borderMarked;
+// Writes CELL_MARKER into every border byte, touches no other byte and sets
+// the border flag.
+void MarkBorder(const Engine& engine);
+inline void MarkBorder() { MarkBorder(programEngine); }
 
 // The number of cells in the current list.
-std::uint32_t CurrentCount();
+std::uint32_t CurrentCount(const World& w);
+inline std::uint32_t CurrentCount() { return CurrentCount(world); }
 
 // Calls visit(x, y) for every current cell, newest entry first: the low list
 // from slot lowCount down to 1, the high list from highStart up to 4000.
 template <typename Visit>
-void ForEachCurrentCell(Visit&& visit) {
-  if ((world.generation & 1) == 0) {
-    for (int i = world.lowCount; i >= 1; --i) visit(world.slots[i].x, world.slots[i].y);
+void ForEachCurrentCell(const World& w, Visit&& visit) {
+  if ((w.generation & 1) == 0) {
+    for (int i = w.lowCount; i >= 1; --i) visit(w.slots[i].x, w.slots[i].y);
   } else {
-    for (int i = world.highStart; i <= MAX_CELLS; ++i) visit(world.slots[i].x, world.slots[i].y);
+    for (int i = w.highStart; i <= MAX_CELLS; ++i) visit(w.slots[i].x, w.slots[i].y);
   }
+}
+template <typename Visit>
+void ForEachCurrentCell(Visit&& visit) {
+  ForEachCurrentCell(world, visit);
 }

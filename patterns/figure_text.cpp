@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "patterns/shown_text.h"
+
 namespace {
 
 // The middle of the world's usable area, where the program also puts a figure
@@ -13,27 +14,10 @@ constexpr std::int64_t MIDDLE_Y = 223;
 }  // namespace
 
 std::string FigureDescription(std::string_view name, std::string_view fallback) {
-  const std::string_view source = TrimBlanks(name).empty() ? fallback : TrimBlanks(name);
+  const std::string_view source = patterns::TrimBlanks(name).empty() ? fallback : patterns::TrimBlanks(name);
   // A control character would end or split the line in the program's reader
-  // (0x1A ends its text), and would drive a terminal that shows the figure:
-  // the C0 and C1 controls become blanks, as bytes or as UTF-8. Other bytes
-  // that are not UTF-8 (Latin-1 letters) stay as they are.
-  std::string description;
-  for (std::size_t i = 0; i < source.size();) {
-    const auto byte = static_cast<unsigned char>(source[i]);
-    const std::size_t length =
-        byte < 0x80 ? (byte < 0x20 || byte == 0x7F ? 0 : 1) : PrintableSequence(source, i);
-    if (length > 0) {
-      description.append(source.substr(i, length));
-      i += length;
-    } else if (byte == 0xC2 && i + 1 < source.size() && static_cast<unsigned char>(source[i + 1]) < 0xA0) {
-      description += ' ';
-      i += 2;
-    } else {
-      description += byte < 0xA0 ? ' ' : source[i];
-      ++i;
-    }
-  }
+  // (0x1A ends its text), and would drive a terminal that shows the figure.
+  std::string description = BlankControls(source);
   if (description.size() > MAX_DESCRIPTION) {
     std::size_t cut = MAX_DESCRIPTION;
     while (cut > 0 && (static_cast<unsigned char>(description[cut]) & 0xC0) == 0x80) --cut;
@@ -44,20 +28,26 @@ std::string FigureDescription(std::string_view name, std::string_view fallback) 
 
 bool MakeFigureText(const Pattern& pattern, std::string_view fallbackName, std::string& text,
                     ReadError& error) {
-  if (pattern.cells.empty()) return Fail(error, 0, 0, "the pattern has no live cells");
+  if (pattern.cells.empty()) return patterns::Fail(error, 0, 0, "the pattern has no live cells");
   const std::int64_t width = pattern.maxX - pattern.minX + 1;
   const std::int64_t height = pattern.maxY - pattern.minY + 1;
-  // Column c of the figure lands on world x originX + c and row r on world y
-  // originY - r, so the middle column and row go to the world's middle.
+  // The middle column and row go to the world's middle.
   const std::int64_t originX = MIDDLE_X - (width + 1) / 2;
   const std::int64_t originY = MIDDLE_Y + (height + 1) / 2;
+  text = FigureFileText(pattern, FigureDescription(pattern.name, fallbackName), originX, originY);
+  return true;
+}
 
+std::string FigureFileText(const Pattern& pattern, std::string_view description, std::int64_t originX,
+                           std::int64_t originY) {
+  const std::int64_t width = pattern.maxX - pattern.minX + 1;
+  const std::int64_t height = pattern.maxY - pattern.minY + 1;
   std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(width, '-'));
   for (const auto& [x, y] : pattern.cells) {
     rows[static_cast<std::size_t>(y - pattern.minY)][static_cast<std::size_t>(x - pattern.minX)] = 'a';
   }
-  text = FigureDescription(pattern.name, fallbackName) + "\n" + std::to_string(originX) + " " +
-         std::to_string(originY) + "\nBEGIN\n";
+  std::string text =
+      std::string(description) + "\n" + std::to_string(originX) + " " + std::to_string(originY) + "\nBEGIN\n";
   for (const std::string& row : rows) text += row + "\n";
-  return true;
+  return text;
 }

@@ -22,3 +22,10 @@ std::string FigureDescription(std::string_view name, std::string_view fallback);
 // pattern without live cells.
 bool MakeFigureText(const Pattern& pattern, std::string_view fallbackName, std::string& text,
                     ReadError& error);
+
+// The figure file for pattern with the given description and offsets: column
+// c of the pattern's box (counted from 1) lands on world x originX + c, and
+// its row r on world y originY - r. A pattern without cells gives the header
+// and "BEGIN" only. The caller has kept the pattern within a figure's limits.
+std::string FigureFileText(const Pattern& pattern, std::string_view description, std::int64_t originX,
+                           std::int64_t originY);

@@ -11,12 +11,16 @@ std::string PlaceText(const ReadError& error) {
   return ":" + std::to_string(error.line) + (error.column > 0 ? ":" + std::to_string(error.column) : "");
 }
 
+namespace patterns {
+
 bool Fail(ReadError& error, int line, int column, std::string what) {
   error.line = line;
   error.column = column;
   error.what = std::move(what);
   return false;
 }
+
+}  // namespace patterns
 
 namespace {
 
@@ -89,9 +93,9 @@ bool ReadCellRow(std::string_view row, const RowCells& cells, std::int64_t x, st
     if (row[i] == cells.live) {
       AddPatternCell(pattern, x + static_cast<std::int64_t>(i), y, line, at, cells.repeats);
     } else if (row[i] != '.') {
-      return Fail(error, line, at,
-                  "unexpected " + DescribeByte(row[i]) + ": " + cells.name + " rows hold '.' and '" +
-                      cells.live + "'");
+      return patterns::Fail(error, line, at,
+                            "unexpected " + DescribeByte(row[i]) + ": " + cells.name +
+                                " rows hold '.' and '" + cells.live + "'");
     }
   }
   return true;
@@ -129,7 +133,7 @@ bool FinishPattern(const Pattern& pattern, ReadError& error) {
   } else {
     what = size + " cells; " + limits.bounded + " " + side;
   }
-  return Fail(error, pattern.limitLine, pattern.limitColumn, what);
+  return patterns::Fail(error, pattern.limitLine, pattern.limitColumn, what);
 }
 
 namespace {
@@ -174,6 +178,8 @@ bool IsConwayRule(std::string_view rule) {
   return RuleDigits(first, 's') == "23" && RuleDigits(second, 'b') == "3";
 }
 
+namespace patterns {
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -192,6 +198,8 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
 }
+
+}  // namespace patterns
 
 std::string DescribeByte(char c) {
   const auto byte = static_cast<unsigned char>(c);

@@ -45,6 +45,11 @@ struct PatternLimits {
 constexpr PatternLimits FIGURE_LIMITS{MAX_FIGURE_CELLS, MAX_PATTERN_SIDE, MAX_PATTERN_SIDE, "a figure",
                                       "a figure is at most"};
 
+// The largest generation an RLE "Gen=" may give: 18 digits, so that no run
+// of this world gets near it and a generation plus a run's 32-bit count
+// never overflows. A writer never writes more.
+constexpr std::uint64_t MAX_GENERATION = 999999999999999999u;
+
 struct Pattern {
   PatternLimits limits = FIGURE_LIMITS;  // set before a reader runs
   std::string name;                      // empty when the file names nothing
@@ -107,14 +112,14 @@ bool FinishPattern(const Pattern& pattern, ReadError& error);
 // ":line", or nothing for the file as a whole.
 std::string PlaceText(const ReadError& error);
 
-// Fills error and returns false, so that a reader can write
-// `return Fail(error, line, column, "...")`.
-bool Fail(ReadError& error, int line, int column, std::string what);
+// The readers' small helpers. Their names are common words that the tools
+// also use for their own (quilby-run's Fail prints a message), so they stand
+// in the library's namespace.
+namespace patterns {
 
-// True when a rule as the formats write it ("B3/S23", "b3/s23", "S23/B3",
-// "23/3") is Conway's Life, on the open plane or on a bounded plane of exactly
-// QUILBY's world (the suffix ":P510,446", which quilby-run writes).
-bool IsConwayRule(std::string_view rule);
+// Fills error and returns false, so that a reader can write
+// `return patterns::Fail(error, line, column, "...")`.
+bool Fail(ReadError& error, int line, int column, std::string what);
 
 // The lines of a text: split at LF, a CR before the LF dropped; a line end
 // after the last line starts no further line. Line n is element n - 1.
@@ -122,6 +127,13 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 
 // text without its leading and trailing blanks and tabs.
 std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace patterns
+
+// True when a rule as the formats write it ("B3/S23", "b3/s23", "S23/B3",
+// "23/3") is Conway's Life, on the open plane or on a bounded plane of exactly
+// QUILBY's world (the suffix ":P510,446", which quilby-run writes).
+bool IsConwayRule(std::string_view rule);
 
 // A character for a message: 'x' when printable, else "the byte 0x1A".
 std::string DescribeByte(char c);

@@ -10,9 +10,9 @@ void SkipBlanks(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
-  const std::vector<std::string_view> lines = SplitLines(text);
-  if (lines.empty() || TrimBlanks(lines[0]) != "#Life 1.06") {
-    return Fail(error, 1, 1, "the first line is not \"#Life 1.06\"");
+  const std::vector<std::string_view> lines = patterns::SplitLines(text);
+  if (lines.empty() || patterns::TrimBlanks(lines[0]) != "#Life 1.06") {
+    return patterns::Fail(error, 1, 1, "the first line is not \"#Life 1.06\"");
   }
   for (std::size_t index = 1; index < lines.size(); ++index) {
     const std::string_view line = lines[index];
@@ -22,11 +22,12 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
     if (pos == line.size()) continue;
     if (line[pos] == '#') {
       if (line.substr(pos, 2) == "#R" && !IsConwayRule(line.substr(pos + 2))) {
-        return Fail(error, lineNumber, static_cast<int>(pos) + 3,
-                    "rule " + ShownText(TrimBlanks(line.substr(pos + 2))) + " is not Conway's Life (23/3)");
+        return patterns::Fail(
+            error, lineNumber, static_cast<int>(pos) + 3,
+            "rule " + ShownText(patterns::TrimBlanks(line.substr(pos + 2))) + " is not Conway's Life (23/3)");
       }
       if (line.substr(pos, 2) == "#D" && pattern.name.empty()) {
-        pattern.name = std::string(TrimBlanks(line.substr(pos + 2)));
+        pattern.name = std::string(patterns::TrimBlanks(line.substr(pos + 2)));
       }
       continue;
     }
@@ -34,20 +35,20 @@ bool ReadLife106(std::string_view text, Pattern& pattern, ReadError& error) {
     std::int64_t x = 0, y = 0;
     if (!ReadCoordinate(line, pos, x)) {
       const std::string beyond = CoordinateBeyondLimit(line, pos, "x");
-      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
-                  beyond.empty() ? "expected an integer x" : beyond);
+      return patterns::Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                            beyond.empty() ? "expected an integer x" : beyond);
     }
     const std::size_t afterX = pos;
     SkipBlanks(line, pos);
     if (pos == afterX || !ReadCoordinate(line, pos, y)) {
       const std::string beyond = pos == afterX ? "" : CoordinateBeyondLimit(line, pos, "y");
-      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
-                  beyond.empty() ? "expected an integer y after x" : beyond);
+      return patterns::Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                            beyond.empty() ? "expected an integer y after x" : beyond);
     }
     SkipBlanks(line, pos);
     if (pos != line.size()) {
-      return Fail(error, lineNumber, static_cast<int>(pos) + 1,
-                  "unexpected " + DescribeByte(line[pos]) + " after the pair \"x y\"");
+      return patterns::Fail(error, lineNumber, static_cast<int>(pos) + 1,
+                            "unexpected " + DescribeByte(line[pos]) + " after the pair \"x y\"");
     }
     AddPatternCell(pattern, x, y, lineNumber, column);
   }

@@ -29,7 +29,7 @@ bool LooksLikeFigure(const std::vector<std::string_view>& lines) {
 bool LooksLikeRleHeader(std::string_view line) {
   if (line.empty() || line.front() != 'x') return false;
   line.remove_prefix(1);
-  line = TrimBlanks(line);
+  line = patterns::TrimBlanks(line);
   return !line.empty() && line.front() == '=';
 }
 
@@ -38,22 +38,22 @@ bool LooksLikeRleHeader(std::string_view line) {
 PatternFormat SniffFormat(std::string_view text) {
   if (text.substr(0, 2) == "\x1F\x8B") return PatternFormat::Gzip;
   if (text.substr(0, 4) == "PK\x03\x04" || text.substr(0, 4) == "PK\x05\x06") return PatternFormat::Zip;
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string_view> lines = patterns::SplitLines(text);
   if (lines.empty()) return PatternFormat::Unknown;
-  const std::string_view first = TrimBlanks(lines[0]);
+  const std::string_view first = patterns::TrimBlanks(lines[0]);
   if (first == "#Life 1.05") return PatternFormat::Life105;
   if (first == "#Life 1.06") return PatternFormat::Life106;
   // A figure may describe itself in any words, "[M2]" too.
   if (LooksLikeFigure(lines)) return PatternFormat::Figure;
   if (first.substr(0, 4) == "[M2]") return PatternFormat::Macrocell;
   for (const std::string_view raw : lines) {
-    const std::string_view line = TrimBlanks(raw);
+    const std::string_view line = patterns::TrimBlanks(raw);
     if (line.empty() || line.front() == '#') continue;
     if (LooksLikeRleHeader(line)) return PatternFormat::Rle;
     break;
   }
   for (const std::string_view raw : lines) {
-    const std::string_view line = TrimBlanks(raw);
+    const std::string_view line = patterns::TrimBlanks(raw);
     if (line.empty()) continue;
     const char lead = line.front();
     return lead == '!' || lead == '.' || lead == 'O' ? PatternFormat::Plaintext : PatternFormat::Unknown;
@@ -69,16 +69,20 @@ bool ReadPattern(std::string_view text, Pattern& pattern, ReadError& error, Patt
     case PatternFormat::Life105: return ReadLife105(text, pattern, error);
     case PatternFormat::Life106: return ReadLife106(text, pattern, error);
     case PatternFormat::Figure:
-      return Fail(error, 0, 0, "this is already a QUILBY figure; there is nothing to import");
+      return patterns::Fail(error, 0, 0, "this is already a QUILBY figure; there is nothing to import");
     case PatternFormat::Macrocell:
-      return Fail(error, 0, 0,
-                  "this is a Macrocell (.mc) file, which QUILBY cannot read; save the pattern as RLE "
-                  "(Golly can) and import that");
+      return patterns::Fail(
+          error, 0, 0,
+          "this is a Macrocell (.mc) file, which QUILBY cannot read; save the pattern as RLE "
+          "(Golly can) and import that");
     case PatternFormat::Zip:
-      return Fail(error, 0, 0, "this is a zip archive; unpack it (unzip) and import the pattern file inside");
+      return patterns::Fail(error, 0, 0,
+                            "this is a zip archive; unpack it (unzip) and import the pattern file inside");
     case PatternFormat::Gzip:
-      return Fail(error, 0, 0, "this is gzip data (compressed twice?); unpack it with gunzip first");
+      return patterns::Fail(error, 0, 0,
+                            "this is gzip data (compressed twice?); unpack it with gunzip first");
     case PatternFormat::Unknown: break;
   }
-  return Fail(error, 1, 1, "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
+  return patterns::Fail(error, 1, 1,
+                        "cannot tell the format: expected RLE, plaintext, Life 1.05 or Life 1.06");
 }

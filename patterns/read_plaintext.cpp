@@ -7,7 +7,7 @@ constexpr RowCells ROW_CELLS = {'O', Repeats::Never, "plaintext"};
 }  // namespace
 
 bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
-  const std::vector<std::string_view> lines = SplitLines(text);
+  const std::vector<std::string_view> lines = patterns::SplitLines(text);
   std::int64_t y = 0;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string_view line = lines[index];
@@ -15,7 +15,7 @@ bool ReadPlaintext(std::string_view text, Pattern& pattern, ReadError& error) {
     if (!line.empty() && line.front() == '!') {
       constexpr std::string_view nameTag = "!Name:";
       if (line.substr(0, nameTag.size()) == nameTag && pattern.name.empty()) {
-        pattern.name = std::string(TrimBlanks(line.substr(nameTag.size())));
+        pattern.name = std::string(patterns::TrimBlanks(line.substr(nameTag.size())));
       }
       continue;
     }

@@ -91,3 +91,23 @@ std::string ShellWord(std::string_view name) {
   for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+
+std::string BlankControls(std::string_view text) {
+  std::string blanked;
+  blanked.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? (IsControl(byte) ? 0 : 1) : PrintableSequence(text, i);
+    if (length > 0) {
+      blanked.append(text.substr(i, length));
+      i += length;
+    } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      blanked += ' ';  // U+0080..U+009F
+      i += 2;
+    } else {
+      blanked += byte < 0xA0 ? ' ' : text[i];
+      ++i;
+    }
+  }
+  return blanked;
+}

@@ -30,3 +30,8 @@ std::string ShownText(std::string_view text);
 // harmless characters, else in single quotes, or in $'...' with control
 // characters.
 std::string ShellWord(std::string_view name);
+
+// Text from outside made fit to write into a line of a file: the C0 and C1
+// controls and DEL become blanks, as bytes or as UTF-8; other bytes that are
+// not UTF-8 (Latin-1 letters) stay as they are.
+std::string BlankControls(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "patterns/shown_text.h"
+
 namespace {
 
 constexpr std::size_t RLE_LINE = 70;
@@ -80,11 +82,7 @@ std::string RleText(std::vector<PlaneCell> cells, std::string_view rule, std::ui
 
 std::string PlaintextText(std::vector<PlaneCell> cells, std::string_view name) {
   const Box box = SortRows(cells);
-  std::string shown(name);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  std::string text = "!Name: " + shown + "\n";
+  std::string text = "!Name: " + BlankControls(name) + "\n";
   std::size_t i = 0;
   for (std::int64_t y = box.minY; y <= box.maxY; ++y) {
     std::string row;

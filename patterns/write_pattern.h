@@ -17,7 +17,7 @@ using PlaneCell = std::pair<std::int64_t, std::int64_t>;
 // runs in lines of at most 70 characters, and '!'.
 std::string RleText(std::vector<PlaneCell> cells, std::string_view rule, std::uint64_t generation = 0);
 
-// Plaintext: a "!Name: name" line (name with its control characters made
-// blanks), then one line of '.' and 'O' for every row of the bounding box,
+// Plaintext: a "!Name: name" line (name with its C0 and C1 control characters
+// made blanks), then one line of '.' and 'O' for every row of the bounding box,
 // without its trailing '.'s ("." for a row without live cells).
 std::string PlaintextText(std::vector<PlaneCell> cells, std::string_view name);

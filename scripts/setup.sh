@@ -14,8 +14,9 @@ build_packages=(
   # DejaVu Sans, the text of both looks (unsmoothed in the classic one)
   qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
   # the tools' gzip input (zlib), picture output (libpng) and animations
-  # (giflib); the icons (PNG) and the manual pages, made at build time
-  zlib1g-dev libpng-dev libgif-dev help2man
+  # (giflib); the icons (PNG) and the manual pages, made at build time;
+  # Debian's hardening flags (dpkg-buildflags)
+  zlib1g-dev libpng-dev libgif-dev help2man dpkg-dev
 )
 test_packages=(
   # tests and benchmarks; golly's bgolly replays quilby-run's RLE output;
@@ -24,13 +25,14 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev golly python3 hyperfine
   # the libFuzzer targets and their sanitizers; the format check
   clang-14 libclang-rt-14-dev clang-format
-  # the end-to-end tests: a real X server and window manager, real key presses and screenshots
+  # the end-to-end tests: a real X server and window manager, real key presses and screenshots;
+  # ImageMagick also cuts the pictures of the gallery's page (scripts/gallery.sh)
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
   # the accessibility test: a private session bus, the AT-SPI buses and
   # registry, and a Python client of them
   dbus at-spi2-core python3-pyatspi
   # the installation's checks and the Debian package, with Debian's own checker
-  desktop-file-utils appstream man-db file dpkg-dev lintian
+  desktop-file-utils appstream man-db file lintian
 )
 
 check=false

@@ -29,7 +29,7 @@ constexpr const char* VERSION = "quilby-import " QUILBY_VERSION;
 
 const char* USAGE =
     "Usage: quilby-import [--force] IN [OUT.lif]\n"
-    "  or:  quilby-import [--force] IN --user-figures\n"
+    "  or:  quilby-import [--force] IN --user-figures [--name NAME]\n"
     "  or:  quilby-import --in-place FILE.lif...\n"
     "  or:  quilby-import --check DIR\n"
     "\n"
@@ -49,7 +49,9 @@ const char* USAGE =
     "                with 1 when there are any\n"
     "  --user-figures  write the figure into the user's figure folder,\n"
     "                $XDG_DATA_HOME/quilby/figures (~/.local/share/quilby/figures),\n"
-    "                named after IN, and print its path\n"
+    "                named after IN, and print its path; a name that is taken\n"
+    "                is refused with the figure that has it and a free name\n"
+    "  --name NAME   with --user-figures: name the figure NAME.lif instead\n"
     "  --force       replace OUT if it exists\n"
     "  -h, --help    show this help\n"
     "  --version     show the version\n"
@@ -98,13 +100,57 @@ std::string FoundFormat(PatternFormat format, bool unpacked) {
   return std::string(FormatName(format)) + (unpacked ? " (gzip-compressed)" : "");
 }
 
-int Import(const std::string& in, const std::string& out, bool force) {
+// The first line of the figure file at path, as a message quotes it; empty
+// when it is no figure or cannot be read.
+std::string DescriptionOf(const std::string& path) {
+  std::string text, why;
+  if (!ReadInputFile(path, InputKinds::RegularFiles, text, why) ||
+      SniffFormat(text) != PatternFormat::Figure) {
+    return std::string();
+  }
+  std::string_view line(text);
+  line = line.substr(0, line.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return ShownText(line);
+}
+
+// The first name beside out, NAME-2.lif, NAME-3.lif, ..., where nothing is
+// yet; empty when there is none below NAME-1000.lif.
+std::string FreeNameBeside(const std::string& out) {
+  const fs::path path(out);
+  const std::string stem = path.stem().string(), extension = path.extension().string();
+  struct stat info {};
+  for (int n = 2; n < 1000; ++n) {
+    const std::string name = stem + "-" + std::to_string(n) + extension;
+    if (lstat((path.parent_path() / name).c_str(), &info) != 0 && errno == ENOENT) return name;
+  }
+  return std::string();
+}
+
+// Why out cannot be written when something stands there: what it is (the
+// figure's own description), and a name that is free, as the user would type
+// it (with --user-figures, as its --name).
+std::string ClashText(const std::string& out, bool userFigures) {
+  const std::string description = DescriptionOf(out);
+  std::string why = "already exists";
+  if (!description.empty()) why += " (the figure \"" + description + "\")";
+  const std::string free = FreeNameBeside(out);
+  if (free.empty()) return why + "; choose another name or add --force to replace it";
+  if (userFigures) {
+    return why + "; import it as " + ShellWord(free) + " with --name " +
+           ShellWord(fs::path(free).stem().string()) + ", or add --force to replace it";
+  }
+  return why + "; choose another name, such as " + ShellWord((fs::path(out).parent_path() / free).string()) +
+         ", or add --force to replace it";
+}
+
+int Import(const std::string& in, const std::string& out, bool force, bool userFigures = false) {
   struct stat info {};
   if (!out.empty() && !force) {
     // Only a quick early word: the file is created further down in a step
     // that fails if anything stands there by then.
     if (lstat(out.c_str(), &info) == 0) {
-      Complain(ShownName(out), "already exists; choose another name or add --force to replace it");
+      Complain(ShownName(out), ClashText(out, userFigures));
       return 1;
     }
     if (errno != ENOENT) {
@@ -134,7 +180,7 @@ int Import(const std::string& in, const std::string& out, bool force) {
   }
   bool exists = false;
   if (!WriteWholeFile(out, figure, NewFileMode(), force ? Existing::Replace : Existing::Keep, why, exists)) {
-    Complain(ShownName(out), exists ? why + "; choose another name or add --force to replace it" : why);
+    Complain(ShownName(out), exists ? ClashText(out, userFigures) : why);
     return 1;
   }
   const std::string name = fs::path(out).filename().string();
@@ -144,11 +190,17 @@ int Import(const std::string& in, const std::string& out, bool force) {
   return 0;
 }
 
-// IN becomes a figure of the user's figure folder, named after IN with its
-// blanks made dashes, since the program lists no name with a blank.
-int ImportToUserFigures(const std::string& in, bool force) {
-  if (in == "-") {
-    Complain("standard input", "has no name to give the figure; give OUT.lif instead of --user-figures");
+// IN becomes a figure of the user's figure folder, named name (with ".lif"
+// added when it lacks one), else after IN with its blanks made dashes, since
+// the program lists no name with a blank.
+int ImportToUserFigures(const std::string& in, std::string name, bool force) {
+  if (in == "-" && name.empty()) {
+    Complain("standard input", "has no name to give the figure; give --name NAME or OUT.lif");
+    return 1;
+  }
+  if (!name.empty() && (name.find_first_of("/ ") != std::string::npos || name.front() == '.')) {
+    Complain("--name " + ShownName(name),
+             "a figure's name is a file name of the folder: no '/', no blank, not beginning with '.'");
     return 1;
   }
   std::string folder, warning, error;
@@ -157,10 +209,13 @@ int ImportToUserFigures(const std::string& in, bool force) {
     return 1;
   }
   if (!warning.empty()) std::cerr << "quilby-import: " << warning << "\n";
-  std::string name = Stem(in);
-  std::replace(name.begin(), name.end(), ' ', '-');
-  const std::string out = (fs::path(folder) / (name + ".lif")).string();
-  const int status = Import(in, out, force);
+  if (name.empty()) {
+    name = Stem(in);
+    std::replace(name.begin(), name.end(), ' ', '-');
+  }
+  if (!EndsWithLif(name)) name += ".lif";
+  const std::string out = (fs::path(folder) / name).string();
+  const int status = Import(in, out, force, true);
   if (status == 0) std::cout << out << "\n";
   return status;
 }
@@ -170,9 +225,10 @@ int ImportToUserFigures(const std::string& in, bool force) {
 bool Convert(const std::string& path, const std::string& text, PatternFormat format, std::string& figure,
              ReadError& error) {
   if (format == PatternFormat::Unknown) {
-    return Fail(error, 0, 0,
-                "not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-import reads; "
-                "the program shows it empty");
+    return patterns::Fail(
+        error, 0, 0,
+        "not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-import reads; "
+        "the program shows it empty");
   }
   Pattern pattern;
   return ReadPattern(text, pattern, error, format) && MakeFigureText(pattern, Stem(path), figure, error);
@@ -286,14 +342,12 @@ int Run(int argc, char** argv) {
   enum Mode { ImportFile, InPlace, CheckFolder } mode = ImportFile;
   bool force = false;
   bool userFigures = false;
-  std::string folder;
-  static const option longOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                       {"version", no_argument, nullptr, 'V'},
-                                       {"force", no_argument, nullptr, 'f'},
-                                       {"in-place", no_argument, nullptr, 'i'},
-                                       {"check", required_argument, nullptr, 'c'},
-                                       {"user-figures", no_argument, nullptr, 'u'},
-                                       {nullptr, 0, nullptr, 0}};
+  std::string folder, name;
+  static const option longOptions[] = {
+      {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, 'V'},
+      {"force", no_argument, nullptr, 'f'},       {"in-place", no_argument, nullptr, 'i'},
+      {"check", required_argument, nullptr, 'c'}, {"user-figures", no_argument, nullptr, 'u'},
+      {"name", required_argument, nullptr, 'n'},  {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int option; (option = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
     switch (option) {
@@ -302,6 +356,7 @@ int Run(int argc, char** argv) {
       case 'f': force = true; break;
       case 'i': mode = InPlace; break;
       case 'u': userFigures = true; break;
+      case 'n': name = optarg; break;
       case 'c':
         mode = CheckFolder;
         folder = optarg;
@@ -328,7 +383,11 @@ int Run(int argc, char** argv) {
     case ImportFile:
       if (userFigures) {
         if (operands.size() != 1) break;
-        return ImportToUserFigures(operands[0], force);
+        return ImportToUserFigures(operands[0], name, force);
+      }
+      if (!name.empty()) {
+        std::cerr << "quilby-import: --name is for --user-figures; give OUT.lif instead\n";
+        return 1;
       }
       if (operands.empty() || operands.size() > 2) break;
       return Import(operands[0], operands.size() == 2 ? operands[1] : std::string(), force);

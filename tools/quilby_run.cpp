@@ -1,16 +1,20 @@
-// quilby-run: places one figure or pattern the way "Init" with OK does (load,
+// quilby-run: places a figure or pattern the way "Init" with OK does (load,
 // origin, rotation, mirrors, placement), runs the engine for N generations
 // without drawing, and tells what the world holds: the last line, a series of
-// lines (as text, CSV or JSON), the cells, a file of the last generation or
-// an animated GIF of the run. A pattern that says which generation it is
-// ("#CXRLE Gen=", as the RLE output writes it) goes on counting from there.
+// lines (as text, CSV or JSON Lines), the cells, a file of the last
+// generation or an animated GIF of the run. A pattern that says which
+// generation it is ("#CXRLE Gen=", as the RLE output writes it) goes on
+// counting from there. Several inputs are run one after the other, each in a
+// fresh world, their lines named.
 //
 // Exit status: 0 done; 1 bad option, an input that cannot be read or is
 // refused, an output that cannot be written; 3 a generation needed more cells
 // than the world holds (the output then shows the last generation that
-// fitted). Ctrl+C and SIGTERM end the run after the current generation; the
-// output is written for the generation reached and the program then ends by
-// the same signal (status 130 or 143 in the shell).
+// fitted); of several inputs the worst, 1 before 3. Ctrl+C, SIGTERM and
+// SIGHUP end the run after the current generation; the output is written for
+// the generation reached and the program then ends by the same signal
+// (status 130, 143 or 129 in the shell). A closed standard output (SIGPIPE)
+// ends it at once and quietly, as it ends other filters.
 #include <getopt.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include "engine/step.h"
 #include "engine/world.h"
 #include "figures/choice.h"
+#include "patterns/pattern.h"
 #include "patterns/shown_text.h"
 #include "quilby_version.h"
 #include "tools/run_gif.h"
@@ -40,12 +45,16 @@ constexpr int EXIT_BAD = 1;
 constexpr int EXIT_OVERFLOW = 3;
 
 const char* const USAGE =
-    "Usage: quilby-run [options] INPUT\n"
+    "Usage: quilby-run [options] INPUT...\n"
     "Places the figure as Init with OK does, runs it and prints\n"
-    "\"generation G cells C\" as the last line.\n"
+    "\"generation G cells C\" as the last line. Several inputs are run one after\n"
+    "the other, each in a fresh world, and each line is named: \"INPUT: generation\n"
+    "G cells C\", a first column \"name\" in CSV, a field \"name\" in JSON.\n"
     "INPUT is a QUILBY figure, or a pattern in RLE, plaintext, Life 1.05 or 1.06\n"
     "(placed as quilby-import places it), gzip-compressed or not; - reads\n"
-    "standard input. It is read once, so pipes and FIFOs work. A pattern may be\n"
+    "standard input. It is read once, so pipes and FIFOs work. An input that is\n"
+    "empty or in none of these formats is refused (a figure or RLE file that\n"
+    "holds no live cells is not: it runs an empty world). A pattern may be\n"
     "as large as the world (510 x 446 cells, 4000 live); an RLE pattern with\n"
     "\"#CXRLE Pos=X,Y Gen=G\" (as -o FILE.rle writes it) is placed where it says\n"
     "and the run goes on from generation G.\n"
@@ -55,12 +64,15 @@ const char* const USAGE =
     "  --offset X,Y           origin offsets as typed into the Select Figure dialog:\n"
     "                         each field is read up to its third character, an empty\n"
     "                         field keeps the figure's default, 0 is the middle\n"
-    "  -o, --output FILE      write the last generation to FILE: .rle (rule\n"
-    "                         B3/S23:P510,446, with its position and generation in\n"
-    "                         #CXRLE Pos= Gen=), .cells, .lif (a figure that goes\n"
+    "  -o, --output FILE      write the last generation to FILE (one INPUT only):\n"
+    "                         .rle (rule B3/S23:P510,446, with its position and\n"
+    "                         generation in #CXRLE Pos= Gen=), .rle.gz (the same,\n"
+    "                         gzip-compressed), .cells, .lif (a figure that goes\n"
     "                         back where it was), .png (the whole world, row 446 at\n"
     "                         the top), or .gif: an animation of generation 0, every\n"
-    "                         N-th with --every N, and the last (at most 1000 frames)\n"
+    "                         N-th with --every N, and the last (at most 1000 frames);\n"
+    "                         a FIFO, a device or /dev/stdout without one of these\n"
+    "                         extensions gets the RLE\n"
     "  --scale N              .png, .gif: each cell an N x N square, 1 to 8\n"
     "                         (default 2)\n"
     "  --colours FORE,BACK    .png, .gif: two of the program's colours (default\n"
@@ -72,12 +84,18 @@ const char* const USAGE =
     "                         a delay under 20 as 100)\n"
     "  --every N              print the line every N generations too\n"
     "  --cells                print the live cells of the last generation, one \"x y\"\n"
-    "                         a line, sorted by x, then y\n"
-    "  --format text|csv|json\n"
+    "                         a line, sorted by x, then y, in the world's own\n"
+    "                         coordinates: x from 1 at the left edge to 510, y\n"
+    "                         from 1 at the bottom edge up to 446 (the offsets'\n"
+    "                         coordinates; not those of #CXRLE Pos=, which are\n"
+    "                         x - 256 and 223 - y)\n"
+    "  --format text|csv|jsonl\n"
     "                         print the lines as text (the default), as CSV under\n"
-    "                         the header \"generation,cells\", or as JSON, one\n"
-    "                         {\"generation\": G, \"cells\": C} a line; with --cells the\n"
-    "                         last object holds \"live\": [[x, y], ...]\n"
+    "                         the header \"generation,cells\", or as JSON Lines:\n"
+    "                         one object {\"generation\": G, \"cells\": C} a line, no\n"
+    "                         enclosing array (json is another name for jsonl);\n"
+    "                         with --cells the last object holds \"live\": [[x, y],\n"
+    "                         ...]\n"
     "  -q, --quiet            print nothing on standard output; errors still go to\n"
     "                         standard error and the exit status is the same\n"
     "  --progress, --no-progress\n"
@@ -90,10 +108,16 @@ const char* const USAGE =
     "  -h, --help             show this text\n"
     "  --version              show the version\n"
     "Without --offset the figure's header defaults apply as the dialog shows them\n"
-    "(their last three digits). Ctrl+C or SIGTERM stops after the current\n"
-    "generation, writes what was asked for and ends with status 130 or 143.\n"
+    "(their last three digits). Ctrl+C, SIGTERM or SIGHUP stops after the current\n"
+    "generation, writes what was asked for and ends with status 130, 143 or 129.\n"
+    "FILE is checked before the run: a symbolic link is followed and the file it\n"
+    "names replaced (the link stays); a FIFO, a character device or /dev/stdout\n"
+    "is written into; a file is replaced in one step (a new file renamed over it,\n"
+    "keeping its mode, owner and group), or written in place when its folder is\n"
+    "not writable but the file is; a read-only file is refused.\n"
     "Exit status: 0 done; 1 bad option, unreadable or refused input, unwritable\n"
-    "output; 3 too many cells (the last generation that fitted is shown).\n";
+    "output; 3 too many cells (the last generation that fitted is shown); of\n"
+    "several inputs the worst: 1 if any had 1, else 3 if any had 3.\n";
 
 enum class Progress { Auto, On, Off };
 
@@ -104,7 +128,8 @@ struct Options {
   int rotation = 0;
   bool horiz = false;
   bool vert = false;
-  RunInput input;
+  RunInput input;  // the placing options; the name is each input's in turn
+  std::vector<std::string> inputs;
   bool cells = false;
   bool time = false;
   std::string output;
@@ -221,8 +246,11 @@ int TakeOutputOption(int option, const char* value, Options& options) {
   switch (option) {
     case 'o':
       options.output = value;
-      if (!OutputFormatOf(options.output, options.outputFormat)) {
-        return BadOption("the output's name must end in .rle, .cells, .lif, .png or .gif, not '" +
+      // A stream has no name to tell its format by: it gets the RLE.
+      if (!OutputFormatOf(options.output, options.outputFormat) && IsStreamTarget(options.output)) {
+        options.outputFormat = OutputFormat::Rle;
+      } else if (!OutputFormatOf(options.output, options.outputFormat)) {
+        return BadOption("the output's name must end in .rle, .rle.gz, .cells, .lif, .png or .gif, not '" +
                          ShownName(options.output) + "'");
       }
       return GOOD;
@@ -269,8 +297,8 @@ int TakePrintOption(int option, const char* value, Options& options) {
       const std::string_view name(value);
       if (name == "text") options.format = LineFormat::Text;
       else if (name == "csv") options.format = LineFormat::Csv;
-      else if (name == "json") options.format = LineFormat::Json;
-      else return BadOption("format must be text, csv or json, not '" + ShownName(value) + "'");
+      else if (name == "jsonl" || name == "json") options.format = LineFormat::Json;
+      else return BadOption("format must be text, csv or jsonl (or json), not '" + ShownName(value) + "'");
       return GOOD;
     }
     case 'q': options.quiet = true; return GOOD;
@@ -285,7 +313,10 @@ int TakePrintOption(int option, const char* value, Options& options) {
 // -h, --version, and what getopt could not take (argv[optind - 1]).
 int TakeOtherOption(int option, char** argv) {
   switch (option) {
-    case 'h': std::fputs(USAGE, stdout); return EXIT_SUCCESS;
+    case 'h':
+      // In one write, which a pipe takes whole: a reader that stops at the
+      // first line (grep -q) then never ends the program by SIGPIPE.
+      return WriteAll(STDOUT_FILENO, USAGE) ? EXIT_SUCCESS : EXIT_BAD;
     case VERSION: std::printf("quilby-run %s\n", QUILBY_VERSION); return EXIT_SUCCESS;
     case ':': return BadOption(std::string("option '") + argv[optind - 1] + "' needs a value");
     default: return BadOption(std::string("unknown option '") + ShownName(argv[optind - 1]) + "'");
@@ -340,10 +371,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
   }
   if (const int status = CheckCombinations(options); status != GOOD) return status;
   if (optind == argc) return BadOption("no input given (a file, or - for standard input)");
-  if (argc - optind > 1) {
-    return BadOption("more than one input given: '" + ShownName(argv[optind + 1]) + "'");
+  options.inputs.assign(argv + optind, argv + argc);
+  if (options.inputs.size() > 1 && !options.output.empty()) {
+    return BadOption("-o writes the last generation of one input; " + std::to_string(options.inputs.size()) +
+                     " were given");
   }
-  options.input.name = argv[optind];
+  if (options.inputs.size() > 1 && options.cells && options.format == LineFormat::Text) {
+    return BadOption("--cells of several inputs is for --format jsonl, whose lines are named");
+  }
   return GOOD;
 }
 
@@ -358,12 +393,17 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void AskToStop(int signal) { stopSignal = signal; }
 
+// A hang-up (the terminal closed, the job's session ended) stops a run as
+// Ctrl+C does. A closed standard output ends the program quietly even when
+// the caller left SIGPIPE ignored, as some programs do for their children.
 void CatchStopSignals() {
   struct sigaction action {};
   action.sa_handler = AskToStop;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  std::signal(SIGPIPE, SIG_DFL);
 }
 
 // The current list copied in one block: the low list at an even generation,
@@ -394,23 +434,48 @@ void PrintCells(std::vector<CellSlot> cells) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// The line for one generation in format; in JSON with live the cells too.
-void PrintLine(LineFormat format, std::uint64_t generation, std::uint32_t cells,
+// The name of an input's lines in format: "NAME: " before a text line, a
+// first CSV field, a first JSON field; empty for a single input. The name is
+// shown as in messages, so it holds no control character and is UTF-8.
+std::string LineName(LineFormat format, const std::string& input) {
+  const std::string shown = input == "-" ? "-" : ShownName(input);
+  switch (format) {
+    case LineFormat::Text: return shown + ": ";
+    case LineFormat::Csv:
+      if (shown.find_first_of(",\"") == std::string::npos) return shown + ",";
+      {
+        std::string quoted = "\"";
+        for (char c : shown) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\",";
+      }
+    case LineFormat::Json: break;
+  }
+  std::string quoted = "\"name\": \"";
+  for (char c : shown) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\", ";
+}
+
+// The line for one generation in format, after name (LineName); in JSON with
+// live the cells too.
+void PrintLine(LineFormat format, const std::string& name, std::uint64_t generation, std::uint32_t cells,
                std::vector<CellSlot>* live = nullptr) {
   const auto g = static_cast<unsigned long long>(generation);
   const auto c = static_cast<unsigned>(cells);
   switch (format) {
-    case LineFormat::Text: std::printf("generation %llu cells %u\n", g, c); return;
-    case LineFormat::Csv: std::printf("%llu,%u\n", g, c); return;
+    case LineFormat::Text: std::printf("%sgeneration %llu cells %u\n", name.c_str(), g, c); return;
+    case LineFormat::Csv: std::printf("%s%llu,%u\n", name.c_str(), g, c); return;
     case LineFormat::Json: break;
   }
   if (live == nullptr) {
-    std::printf("{\"generation\": %llu, \"cells\": %u}\n", g, c);
+    std::printf("{%s\"generation\": %llu, \"cells\": %u}\n", name.c_str(), g, c);
     return;
   }
   SortCells(*live);
-  std::string out =
-      "{\"generation\": " + std::to_string(g) + ", \"cells\": " + std::to_string(c) + ", \"live\": [";
+  std::string out = "{" + name + "\"generation\": " + std::to_string(g) +
+                    ", \"cells\": " + std::to_string(c) + ", \"live\": [";
   out.reserve(out.size() + live->size() * 12);
   for (std::size_t i = 0; i < live->size(); ++i) {
     out += i == 0 ? "[" : ", [";
@@ -474,13 +539,14 @@ struct SeriesOutput {
   Clock::time_point lastFlush = Clock::now();
   ProgressLine* progress;
   LineFormat format;
+  std::string name;    // LineName, or empty
   std::uint64_t base;  // the input's own generation
   bool printed = false;
   std::uint32_t last = 0;  // the generation of the last line printed, counted from base
 
   void Print(std::uint32_t generation, std::uint32_t cells) {
     progress->Clear();
-    PrintLine(format, base + generation, cells);
+    PrintLine(format, name, base + generation, cells);
     printed = true;
     last = generation;
     if (SecondsSince(lastFlush) >= 0.1) {
@@ -594,19 +660,18 @@ RunEnd RunGenerations(const Options& options, bool print, ProgressLine& progress
 
 // Writes the -o file, if one is asked for, for the last generation that
 // fitted. False with why ("NAME: ...") when it cannot be written.
-bool WriteOutput(const Options& options, const OutputSource& source, Animation& animation, const RunEnd& end,
-                 std::string& why) {
+bool WriteOutput(const Options& options, const OutputTarget& target, const OutputSource& source,
+                 Animation& animation, const RunEnd& end, std::string& why) {
   if (options.output.empty()) return true;
   bool written = false;
   if (animation.on) {
     if (animation.framed && animation.lastFrame != end.done) animation.Add(end.done, end.lastFitting);
     std::string bytes;
     written = animation.framed && FinishGif(animation.movie, bytes, animation.why) &&
-              WriteOutputFile(options.output, bytes, animation.why);
+              WriteOutputTarget(target, bytes, animation.why);
     why = animation.why;
   } else {
-    written =
-        WriteWorldFile(options.output, options.outputFormat, end.lastFitting, source, options.look, why);
+    written = WriteWorldFile(target, options.outputFormat, end.lastFitting, source, options.look, why);
   }
   if (!written) why = ShownName(options.output) + ": " + why;
   return written;
@@ -617,23 +682,88 @@ bool WriteOutput(const Options& options, const OutputSource& source, Animation& 
 void PrintLast(const Options& options, const SeriesOutput& series, RunEnd& end, std::uint64_t reached) {
   if (options.cells && options.format == LineFormat::Text) PrintCells(end.lastFitting);
   if (options.cells || !series.printed || series.last != end.done) {
-    PrintLine(options.format, reached, end.lastCount, options.cells ? &end.lastFitting : nullptr);
+    PrintLine(options.format, series.name, reached, end.lastCount,
+              options.cells ? &end.lastFitting : nullptr);
   }
 }
 
-// The end of the program: standard output closed, the --time line, the
-// errors, and the exit status, or the stop signal itself.
-int Finish(const Options& options, const RunEnd& end, bool outputWritten, const std::string& why) {
-  std::string stdoutWhy;
-  const bool printed = CloseStandardOutput(stdoutWhy);
+// The exit status of several runs: a failure before an overflow before done.
+int Worse(int a, int b) {
+  const auto rank = [](int status) { return status == EXIT_BAD ? 2 : status == EXIT_OVERFLOW ? 1 : 0; };
+  return rank(b) > rank(a) ? b : a;
+}
+
+// A run of the generations asked for would end past what an RLE file may
+// say, so the file written could not be read back: refused before it starts.
+bool CheckEndGeneration(const Options& options, const InputReport& report, std::string& why) {
+  if (options.output.empty() || !WritesGeneration(options.outputFormat)) return true;
+  if (report.generation + options.generations <= MAX_GENERATION) return true;
+  why = report.shown + ": the run would end at generation " +
+        std::to_string(report.generation + options.generations) + ", past " + std::to_string(MAX_GENERATION) +
+        ", the last that an RLE file may give; run at most " +
+        std::to_string(MAX_GENERATION - report.generation) + " generations";
+  return false;
+}
+
+// Places one input in a fresh world, runs it and prints its lines; writes -o
+// to target. Returns the input's exit status.
+int RunOne(const Options& options, const std::string& name, const OutputTarget& target, bool named) {
+  char itemText[ITEM_TEXT_SIZE] = {};
+  FigureChoice choice = ChoiceFor(options, itemText);
+  RunInput input = options.input;
+  input.name = name;
+  AllocateWorld();
+  RebuildGrid();
+  overflowed = false;
+  InputReport report;
+  std::string why;
+  if (!PlaceInput(input, choice, report, why) || !CheckEndGeneration(options, report, why)) {
+    FreeWorld();
+    return Fail(why);
+  }
+
+  ProgressLine progress;
+  progress.enabled = options.progress == Progress::On ||
+                     (options.progress == Progress::Auto && !options.quiet && isatty(STDERR_FILENO));
+  progress.base = report.generation;
+  SeriesOutput series{Clock::now(), &progress, options.format,
+                      named ? LineName(options.format, name) : std::string(), report.generation};
+  const bool print = !options.quiet;
+  Animation animation;
+  animation.Begin(options);
+
+  RunEnd end = RunGenerations(options, print, progress, series, animation);
+  const std::uint64_t reached = report.generation + end.done;
+  const bool written = WriteOutput(options, target, {report.stem, reached}, animation, end, why);
+  if (print) PrintLast(options, series, end, reached);
+  FreeWorld();
   if (options.time) {
-    double rate = end.seconds > 0 ? end.done / end.seconds : 0;
-    std::fprintf(stderr, "generations %u seconds %.6f per-second %.0f\n", static_cast<unsigned>(end.done),
+    // Standard output first, so that a terminal shows the lines in order.
+    std::fflush(stdout);
+    const double rate = end.seconds > 0 ? end.done / end.seconds : 0;
+    std::fprintf(stderr, "%sgenerations %u seconds %.6f per-second %.0f\n",
+                 named ? LineName(LineFormat::Text, name).c_str() : "", static_cast<unsigned>(end.done),
                  end.seconds, rate);
   }
-  FreeWorld();
-  if (!outputWritten) Fail(why);
-  if (!printed) Fail(stdoutWhy);
+  if (!written) return Fail(why);
+  if (overflowed) {
+    std::fflush(stdout);
+    // The program's own words for an overflow, and where and when it came.
+    std::fprintf(stderr,
+                 "quilby-run: %s: Too Many Cells. (generation %llu needs more than %d live cells; "
+                 "generation %llu is shown)\n",
+                 report.shown.c_str(), static_cast<unsigned long long>(reached + 1), MAX_CELLS,
+                 static_cast<unsigned long long>(reached));
+    return EXIT_OVERFLOW;
+  }
+  return EXIT_SUCCESS;
+}
+
+// The end of the program: standard output closed, and the exit status, or
+// the stop signal itself.
+int Finish(int status) {
+  std::string why;
+  if (!CloseStandardOutput(why)) status = Worse(status, Fail(why));
   if (stopSignal != 0) {
     // Ending by the signal itself tells a calling shell that the user stopped
     // us, so that a loop around this program stops too.
@@ -642,12 +772,7 @@ int Finish(const Options& options, const RunEnd& end, bool outputWritten, const 
     std::raise(signal);
     return 128 + signal;
   }
-  if (!outputWritten || !printed) return EXIT_BAD;
-  if (overflowed) {
-    std::fputs("Too Many Cells.\n", stderr);
-    return EXIT_OVERFLOW;
-  }
-  return EXIT_SUCCESS;
+  return status;
 }
 
 }  // namespace
@@ -661,33 +786,22 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  char itemText[ITEM_TEXT_SIZE] = {};
-  FigureChoice choice = ChoiceFor(options, itemText);
-  AllocateWorld();
-  RebuildGrid();
-  engineOutput = {nullptr, NoteOverflow, IgnoreStatus, nullptr};
-  InputReport report;
-  std::string why;
-  if (!PlaceInput(options.input, choice, report, why)) {
-    FreeWorld();
-    return Fail(why);
+  // Where -o goes is settled before any input is read, so that a run never
+  // ends in an output that cannot be written.
+  OutputTarget target;
+  if (std::string why; !options.output.empty() && !ChooseOutputTarget(options.output, target, why)) {
+    return Fail(ShownName(options.output) + ": " + why);
   }
-  if (!report.warning.empty()) std::fprintf(stderr, "quilby-run: warning: %s\n", report.warning.c_str());
-
+  engineOutput = {nullptr, NoteOverflow, IgnoreStatus, nullptr};
   CatchStopSignals();
-  ProgressLine progress;
-  progress.enabled = options.progress == Progress::On ||
-                     (options.progress == Progress::Auto && !options.quiet && isatty(STDERR_FILENO));
-  progress.base = report.generation;
-  SeriesOutput series{Clock::now(), &progress, options.format, report.generation};
-  const bool print = !options.quiet;
-  if (print && options.format == LineFormat::Csv) std::puts("generation,cells");
-  Animation animation;
-  animation.Begin(options);
-
-  RunEnd end = RunGenerations(options, print, progress, series, animation);
-  const std::uint64_t reached = report.generation + end.done;
-  const bool outputWritten = WriteOutput(options, {report.stem, reached}, animation, end, why);
-  if (print) PrintLast(options, series, end, reached);
-  return Finish(options, end, outputWritten, why);
+  const bool named = options.inputs.size() > 1;
+  if (!options.quiet && options.format == LineFormat::Csv) {
+    std::puts(named ? "name,generation,cells" : "generation,cells");
+  }
+  int worst = EXIT_SUCCESS;
+  for (const std::string& name : options.inputs) {
+    worst = Worse(worst, RunOne(options, name, target, named));
+    if (stopSignal != 0) break;
+  }
+  return Finish(worst);
 }

@@ -55,6 +55,12 @@ FigureCensus TakeCensus(std::string_view text) {
   return census;
 }
 
+// An offset field of OFFSET_FIELD_CHARS characters shows a longer number by
+// its last digits ("1500" as "500"), so the default it gives is the number
+// modulo 10 to the power OFFSET_FIELD_CHARS.
+constexpr std::uint16_t FIELD_SHOWN_MODULUS = 1000;
+static_assert(OFFSET_FIELD_CHARS == 3, "FIELD_SHOWN_MODULUS is 10^OFFSET_FIELD_CHARS");
+
 // The figure text as the program reads it: its header's offsets into choice,
 // as the dialog's three-character fields show them, then the typed ones, then
 // the cells, placed.
@@ -64,8 +70,8 @@ bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice&
   OpenTextMemory(reader, text.data(), text.size());
   ReadCatalogueHeader(reader, entry);
   CloseText(reader);
-  choice.offsetX = entry.defaultX % 1000;
-  choice.offsetY = entry.defaultY % 1000;
+  choice.offsetX = entry.defaultX % FIELD_SHOWN_MODULUS;
+  choice.offsetY = entry.defaultY % FIELD_SHOWN_MODULUS;
   if (input.hasOffset) ApplyOffsetText(input.offsetText, choice);
 
   auto figure = std::make_unique<Figure>();
@@ -193,9 +199,15 @@ bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report,
   }
   const PatternFormat format = SniffFormat(text);
   if (format == PatternFormat::Figure || format == PatternFormat::Unknown) {
+    // Refused, as quilby-import --check names such files: the program would
+    // show them empty, and a script would take a bad download for a result.
     if (!TakeCensus(text).marker) {
-      report.warning = report.shown + ": holds no figure (no \"BEGIN\" line) and is in no pattern format " +
-                       "that quilby-run reads; the world stays empty";
+      const bool blank = text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+      why = report.shown +
+            (blank ? ": is empty; expected a QUILBY figure or a pattern in RLE, plaintext, Life 1.05 or 1.06"
+                   : ": not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-run reads "
+                     "(RLE, plaintext, Life 1.05, Life 1.06)");
+      return false;
     }
     if (PlaceFigureText(text, input, choice, why)) return true;
     why = report.shown + ": " + why;

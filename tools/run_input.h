@@ -1,9 +1,11 @@
 #pragma once
 // quilby-run's input. It is read once, into memory, whatever it is: a file,
 // standard input, a pipe or a FIFO. Its format is told from the content by
-// the readers of quilby-import: a pattern in RLE, plaintext or Life 1.05/1.06
-// becomes the figure that quilby-import would write (centred), anything else
-// is read as a figure file, exactly as the program reads one. Either way the
+// the pattern library (patterns/read_pattern.h): a pattern in RLE, plaintext
+// or Life 1.05/1.06 becomes the figure that quilby-import would write
+// (centred, through patterns/figure_text.h), anything else is read as a
+// figure file, exactly as the program reads one; an input that is neither
+// (no "BEGIN" line, or nothing but blanks) is refused. Either way the
 // figure is then placed as Init with OK places it: the header's offsets as the
 // dialog shows them, or what --offset types over them, then the rotation and
 // the mirrors.
@@ -30,7 +32,6 @@ struct RunInput {
 struct InputReport {
   std::string shown;             // the name for messages: "standard input", or the name made safe to print
   std::string stem;              // the name without folders and extensions, for descriptions
-  std::string warning;           // empty, or a line for standard error (a file that holds no figure)
   std::uint64_t generation = 0;  // the generation the input says it is (RLE "Gen="), else 0
 };
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "patterns/figure_text.h"
+#include "patterns/gzip_text.h"
 #include "patterns/write_pattern.h"
-#include "tools/tool_io.h"
+#include "platform/colours/colour_table.h"
 
 namespace {
 
@@ -28,47 +29,38 @@ std::string Lower(std::string_view text) {
 
 // ---------------------------------------------------------------- Figure
 
-// A figure's column c lands on world x originX + c and its row r on world y
-// originY - r, and an offset of 0 means the middle of the world: so a figure
-// can put no cell on x = 1, and that is refused like the other limits.
+// The cells as a pattern within a figure's limits, on a plane whose y grows
+// downward: world (x, y) is (x, -y) there. False with why, the limit and the
+// actual size, when the cells break those limits.
+bool FigurePattern(const std::vector<CellSlot>& cells, Pattern& pattern, std::string& why) {
+  for (CellSlot cell : cells)
+    AddPatternCell(pattern, cell.x, -static_cast<std::int64_t>(cell.y), 0, 0, Repeats::Never);
+  ReadError error;
+  if (FinishPattern(pattern, error)) return true;
+  why = error.what + "; write .rle or .cells instead";
+  return false;
+}
+
+// A figure's column c (from 1) lands on world x originX + c and its row r on
+// world y originY - r, and an offset of 0 means the middle of the world: so a
+// figure can put no cell on x = 1, and that is refused like the other limits.
 bool FigureText(const std::vector<CellSlot>& cells, const OutputSource& source, std::string& text,
                 std::string& why) {
   const std::string description =
       FigureDescription(source.stem + ", generation " + std::to_string(source.generation), "quilby-run");
-  if (cells.empty()) {
-    text = description + "\n0 0\nBEGIN\n";
+  Pattern pattern;
+  if (!FigurePattern(cells, pattern, why)) return false;
+  if (pattern.cells.empty()) {
+    text = FigureFileText(pattern, description, 0, 0);
     return true;
   }
-  int minX = USABLE_COLUMNS, maxX = 1, minY = USABLE_ROWS, maxY = 1;
-  for (CellSlot cell : cells) {
-    minX = std::min<int>(minX, cell.x), maxX = std::max<int>(maxX, cell.x);
-    minY = std::min<int>(minY, cell.y), maxY = std::max<int>(maxY, cell.y);
-  }
-  const int width = maxX - minX + 1, height = maxY - minY + 1;
-  const bool tooMany = cells.size() > static_cast<std::size_t>(MAX_FIGURE_CELLS);
-  const bool tooLarge = width > 255 || height > 255;
-  const std::string size = std::to_string(width) + " × " + std::to_string(height);
-  if (tooMany || tooLarge) {
-    why = tooMany && tooLarge ? std::to_string(cells.size()) + " live cells in " + size +
-                                    "; a figure holds at most 1000 in 255 × 255"
-          : tooMany ? std::to_string(cells.size()) + " live cells; a figure holds at most 1000"
-                    : size + " cells; a figure is at most 255 × 255";
-    why += "; write .rle or .cells instead";
-    return false;
-  }
-  if (minX == 1) {
+  if (pattern.minX == 1) {
     why =
         "a live cell at x = 1, where no figure can place one (an offset of 0 means the middle); "
         "write .rle or .cells instead";
     return false;
   }
-  std::vector<std::string> rows(static_cast<std::size_t>(height),
-                                std::string(static_cast<std::size_t>(width), '-'));
-  for (CellSlot cell : cells) {
-    rows[static_cast<std::size_t>(maxY - cell.y)][static_cast<std::size_t>(cell.x - minX)] = 'a';
-  }
-  text = description + "\n" + std::to_string(minX - 1) + " " + std::to_string(maxY + 1) + "\nBEGIN\n";
-  for (const std::string& row : rows) text += row + "\n";
+  text = FigureFileText(pattern, description, pattern.minX - 1, 1 - pattern.minY);
   return true;
 }
 
@@ -115,11 +107,16 @@ struct NamedColour {
   std::uint32_t rgb;
 };
 
-// The Colour dialog's two groups, with the colours the window shows for them.
-constexpr NamedColour CELL_COLOURS[] = {{"black", 0x000000}, {"yellow", 0xFFFF00}, {"cyan", 0x00FFFF},
-                                        {"red", 0xFF0000},   {"white", 0xFFFFFF},  {"grey", 0xCCCCCC}};
-constexpr NamedColour BACK_COLOURS[] = {{"black", 0x000000},   {"yellow", 0xFFFF00}, {"blue", 0x0000FF},
-                                        {"magenta", 0x800080}, {"white", 0xFFFFFF},  {"grey", 0x808080}};
+// The Colour dialog's two groups, with the colours the window shows for them,
+// from the window layer's own colour table.
+constexpr NamedColour CELL_COLOURS[] = {
+    {"black", colours::Rgb(colours::BLACK)}, {"yellow", colours::Rgb(colours::YELLOW)},
+    {"cyan", colours::Rgb(colours::CYAN)},   {"red", colours::Rgb(colours::RED)},
+    {"white", colours::Rgb(colours::WHITE)}, {"grey", colours::Rgb(colours::PALEGRAY)}};
+constexpr NamedColour BACK_COLOURS[] = {
+    {"black", colours::Rgb(colours::BLACK)}, {"yellow", colours::Rgb(colours::YELLOW)},
+    {"blue", colours::Rgb(colours::BLUE)},   {"magenta", colours::Rgb(colours::DARKPINK)},
+    {"white", colours::Rgb(colours::WHITE)}, {"grey", colours::Rgb(colours::DARKGRAY)}};
 
 template <std::size_t N>
 bool FindColour(const NamedColour (&table)[N], std::string_view name, std::uint32_t& rgb) {
@@ -141,6 +138,7 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
     return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
   };
   if (endsWith(".rle")) format = OutputFormat::Rle;
+  else if (endsWith(".rle.gz")) format = OutputFormat::RleGzip;
   else if (endsWith(".cells")) format = OutputFormat::Plaintext;
   else if (endsWith(".lif")) format = OutputFormat::Figure;
   else if (endsWith(".png")) format = OutputFormat::Png;
@@ -161,12 +159,16 @@ bool ParseColours(const std::string& text, PictureLook& look) {
   return true;
 }
 
-bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why) {
   std::string bytes;
   bool made = true;
   switch (format) {
     case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); break;
+    case OutputFormat::RleGzip:
+      made = PackGzip(RleText(PlaneCells(cells), BOUNDED_RULE, source.generation), bytes);
+      if (!made) why = "cannot pack the RLE: out of memory";
+      break;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
@@ -178,10 +180,9 @@ bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vec
       made = false;
       break;
   }
-  return made && WriteOutputFile(path, bytes, why);
+  return made && WriteOutputTarget(target, bytes, why);
 }
 
-bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why) {
-  bool exists = false;
-  return WriteWholeFile(path, bytes, NewFileMode(), Existing::ReplaceWritable, why, exists);
+bool WritesGeneration(OutputFormat format) {
+  return format == OutputFormat::Rle || format == OutputFormat::RleGzip;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // quilby-run -o: the last generation written to a file whose format its
-// extension names. The file is written to a temporary name and then renamed
-// over FILE (tool_io.h).
+// extension names, where the rule of output_target.h puts it.
 //
 // Positions. The RLE output is in the coordinates of a bounded plane of the
 // world's size, as Golly's rule "B3/S23:P510,446" lays it out: the top-left
@@ -14,19 +13,21 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "tools/output_target.h"
 
 // World (x, y) is plane (x + PLANE_SHIFT_X, PLANE_SHIFT_Y - y): the world
 // cell (1, 446) is the bounded plane's top-left cell (-255, -223).
 constexpr std::int64_t PLANE_SHIFT_X = -256;
 constexpr std::int64_t PLANE_SHIFT_Y = 223;
 
-enum class OutputFormat { Rle, Plaintext, Figure, Png, Gif };
+enum class OutputFormat { Rle, RleGzip, Plaintext, Figure, Png, Gif };
 
 // The rule that the RLE output names: Life on a bounded plane of 510 × 446.
 constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
 
-// The format that the extension of path names (".rle", ".cells", ".lif",
-// ".png", ".gif", in any case); false for any other name. A GIF is made as
+// The format that the extension of path names (".rle", ".rle.gz" for RLE
+// packed by gzip, ".cells", ".lif", ".png", ".gif", in any case); false for
+// any other name. A GIF is made as
 // the run goes (run_gif.h) and written with WriteOutputFile.
 bool OutputFormatOf(const std::string& path, OutputFormat& format);
 
@@ -51,14 +52,14 @@ struct OutputSource {
   std::uint64_t generation = 0;
 };
 
-// Writes cells (the live cells of one generation) to path in format (any but
-// Gif). The RLE output gives the generation in "Gen=", so that a run can go
+// Writes cells (the live cells of one generation) to target in format (any
+// but Gif). The RLE output gives the generation in "Gen=", so that a run can go
 // on from it. False
 // with why when the file cannot be written, or when a figure would break a
 // figure's limits (with the actual size).
-bool WriteWorldFile(const std::string& path, OutputFormat format, const std::vector<CellSlot>& cells,
+bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why);
 
-// Writes bytes, made for the output path, in place of what path holds. False
-// with why when it cannot be written.
-bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& why);
+// True when format writes the generation into the file, which a run then
+// goes on from ("#CXRLE Gen="): it must stay one that the reader takes.
+bool WritesGeneration(OutputFormat format);

@@ -63,17 +63,6 @@ const char* KindOf(mode_t mode) {
   return "is not a regular file";
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // Moves temp to path unless something stands there: renameat2 where the file
 // system has it, else a hard link and the removal of the temporary name.
 bool PlaceWithoutReplacing(const std::string& temp, const std::string& path) {
@@ -85,6 +74,17 @@ bool PlaceWithoutReplacing(const std::string& temp, const std::string& path) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
 
 bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes, std::string& why) {
   bytes.clear();
@@ -126,6 +126,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode
                     std::string& why, bool& exists) {
   exists = false;
   struct stat target {};
+  bool keepOwner = false;
   if (existing == Existing::ReplaceWritable && stat(path.c_str(), &target) == 0) {
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
       char octal[8];
@@ -135,6 +136,7 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode
       return false;
     }
     mode = target.st_mode & 0777;
+    keepOwner = true;
   }
   // A short temporary name, so that any name that fits the folder also fits
   // its temporary, and a hidden one, so that no figure list shows it.
@@ -144,6 +146,12 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode
   if (fd < 0) {
     why = std::string("cannot write: ") + std::strerror(errno);
     return false;
+  }
+  // The owner and group of the file replaced, as far as the user may give
+  // them: root both, another user the group when the user is in it. The mode
+  // comes after them, since a change of owner clears the set-id bits.
+  if (keepOwner && fchown(fd, target.st_uid, target.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), target.st_gid);
   }
   bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   int cause = errno;

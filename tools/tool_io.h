@@ -31,17 +31,22 @@ bool ReadInputFile(const std::string& name, InputKinds kinds, std::string& bytes
 
 // What becomes of a file that already stands at the path written: kept (the
 // write fails), replaced, or replaced only when the user may write to it, as
-// a shell's ">" would, and then with its own permission bits.
+// a shell's ">" would, and then with its own permission bits, owner and
+// group (as far as the user may give them).
 enum class Existing { Keep, Replace, ReplaceWritable };
 
 // Writes bytes as the file path with the permission bits mode (see
 // NewFileMode). With Existing::Keep the file must not exist: it is created in
 // one step that fails if anything stands at path by then (exists is set).
 // With Existing::ReplaceWritable a file the user may not write is refused
-// and left as it was, and one that is replaced keeps its mode.
+// and left as it was, and one that is replaced keeps its mode, its owner and
+// its group where the user may keep them.
 // False with why on any failure; no temporary file is left behind.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Existing existing,
                     std::string& why, bool& exists);
+
+// Writes all of bytes to fd. False (errno set) when it cannot.
+bool WriteAll(int fd, std::string_view bytes);
 
 // The permission bits of a new file under the current umask.
 mode_t NewFileMode();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "figures/catalogue.h"
+#include "figures/loader.h"
 #include "tests/gallery/run_figure.h"
 
 namespace gallery {
@@ -60,14 +61,17 @@ struct Methuselah {
 void PrintTo(const Methuselah& m, std::ostream* os) { *os << m.file; }
 
 const std::vector<const char*> STILL_LIFES = {"block.lif", "beehive.lif", "loaf.lif", "boat.lif",
-                                              "ship.lif",  "tub.lif",     "pond.lif"};
+                                              "ship.lif",  "tub.lif",     "pond.lif", "eater.lif"};
 
 const std::vector<Oscillator> OSCILLATORS = {
-    {"blinker.lif", 2},   {"toad.lif", 2},    {"beacon.lif", 2}, {"clock.lif", 2},    {"pulsar.lif", 3},
-    {"pentadec.lif", 15}, {"figure8.lif", 8}, {"galaxy.lif", 8}, {"tumbler.lif", 14}, {"queenbee.lif", 30}};
+    {"blinker.lif", 2},   {"toad.lif", 2},    {"beacon.lif", 2},   {"clock.lif", 2},    {"pulsar.lif", 3},
+    {"pentadec.lif", 15}, {"figure8.lif", 8}, {"galaxy.lif", 8},   {"tumbler.lif", 14}, {"queenbee.lif", 30},
+    {"spark.lif", 2},     {"caterer.lif", 3}, {"cross.lif", 3},    {"pinwheel.lif", 4}, {"octagon2.lif", 5},
+    {"unix.lif", 6},      {"blocker.lif", 8}, {"twinbees.lif", 46}};
 
 const std::vector<Spaceship> SPACESHIPS = {
-    {"glider.lif", 4, 1, -1}, {"lwss.lif", 4, 2, 0}, {"mwss.lif", 4, 2, 0}, {"hwss.lif", 4, 2, 0}};
+    {"glider.lif", 4, 1, -1}, {"lwss.lif", 4, 2, 0},    {"mwss.lif", 4, 2, 0},   {"hwss.lif", 4, 2, 0},
+    {"copper.lif", 10, 0, 1}, {"loafer.lif", 7, -1, 0}, {"weekend.lif", 7, 0, 2}};
 
 // Populations of the plane without borders, computed by an independent
 // set-based Life, for the generations before anything of the pattern comes
@@ -102,17 +106,118 @@ const std::vector<Methuselah> METHUSELAHS = {
                      {900, 271}, {950, 327}, {995, 392}}},
     {"thunder.lif", {{0, 6},     {1, 7},    {2, 8},    {3, 9},    {4, 13},   {5, 16},  {6, 13},
                      {7, 19},    {8, 16},   {9, 16},   {10, 19},  {50, 24},  {100, 37}, {150, 97},
-                     {200, 148}, {250, 46}, {300, 46}, {1000, 46}}}};
+                     {200, 148}, {250, 46}, {300, 46}, {1000, 46}}},
+    {"herschel.lif", {{0, 7},    {1, 8},    {2, 13},  {3, 11},  {4, 19},  {5, 12},  {6, 17},
+                      {7, 15},   {8, 16},   {9, 24},  {10, 20}, {50, 47}, {100, 105}, {128, 24},
+                      {150, 24}, {500, 24}, {872, 24}}},
+    {"multum.lif", {{0, 7},     {1, 8},     {2, 9},     {3, 13},    {4, 12},    {5, 17},    {6, 16},
+                    {7, 22},    {8, 25},    {9, 29},    {10, 21},   {50, 69},   {100, 202}, {150, 294},
+                    {200, 284}, {250, 276}, {300, 333}, {350, 347}, {400, 345}, {450, 280}, {500, 485},
+                    {550, 364}, {600, 396}, {650, 434}, {700, 591}, {750, 647}, {800, 514}, {850, 624},
+                    {900, 570}, {950, 765}, {970, 800}}},
+    {"switch.lif", {{0, 10},    {1, 14},    {2, 13},    {3, 19},    {4, 16},    {5, 21},    {6, 20},
+                    {7, 26},    {8, 24},    {9, 28},    {10, 30},   {50, 60},   {100, 102}, {150, 88},
+                    {200, 56},  {250, 29},  {300, 62},  {350, 136}, {400, 151}, {450, 210}, {500, 166},
+                    {523, 151}}},
+    {"dozen.lif", {{0, 8},     {1, 8},     {2, 12},    {3, 14},    {4, 16},    {5, 18},    {6, 18},
+                   {7, 20},    {8, 22},    {9, 26},    {10, 24},   {50, 124},  {100, 160}, {150, 356},
+                   {184, 124}, {200, 124}, {500, 124}, {891, 124}}}};
 // clang-format on
 
-// The figures that show the world's limits and the gun, tested one by one.
-const std::vector<const char*> SINGLES = {"gosper.lif", "border.lif", "toomany.lif"};
+// Figures that end in a cycle: from the given generation on the cells come
+// back every period generations (a period of 1 is a still life, and a
+// population of 0 an empty world), and one generation earlier they did not.
+// Gliders that reach the edge of the world end there as blocks, so those
+// generations are the world's, not the open plane's.
+struct Settler {
+  const char* file;
+  int generation;
+  int period;
+  std::uint32_t population;
+  // What is left where the description names it, drawn as a figure file
+  // draws it, in its phase at that generation.
+  std::vector<const char*> shape = {};
+};
+void PrintTo(const Settler& s, std::ostream* os) { *os << s.file; }
+
+// clang-format off
+const std::vector<Settler> SETTLERS = {
+    {"century.lif", 103, 2, 15},
+    {"ttetro.lif", 9, 2, 12, {"--aaa--",
+                              "-------",
+                              "a-----a",
+                              "a-----a",
+                              "a-----a",
+                              "-------",
+                              "--aaa--"}},
+    {"seven.lif", 14, 1, 24, {"------a------",
+                              "-----a-a-----",
+                              "-----a-a-----",
+                              "------a------",
+                              "-------------",
+                              "-aa-------aa-",
+                              "a--a-----a--a",
+                              "-aa-------aa-",
+                              "-------------",
+                              "------a------",
+                              "-----a-a-----",
+                              "-----a-a-----",
+                              "------a------"}},
+    {"eatglide.lif", 37, 1, 7, {"aa--",
+                                "a-a-",
+                                "--a-",
+                                "--aa"}},
+    {"vanish.lif", 34, 1, 0},
+    {"collide.lif", 39, 1, 8, {"-aa-",
+                               "a--a",
+                               "a--a",
+                               "-aa-"}},
+    {"guneater.lif", 95, 30, 66},
+    {"herschel.lif", 920, 1, 22},
+    {"dozen.lif", 970, 2, 112},
+    {"switch.lif", 4877, 2, 538}};
+// clang-format on
+
+// Guns: the gun's own cells come back every period, and it adds one glider
+// (five cells) each time. The first fired gliders stand at generation
+// fired * period, before any of them has come near an edge.
+struct Gun {
+  const char* file;
+  int period;
+  std::size_t cells;  // of the gun alone
+  int fired;
+  int dx, dy;  // a glider's flight each four generations
+};
+void PrintTo(const Gun& g, std::ostream* os) { *os << g.file; }
+
+const std::vector<Gun> GUNS = {{"gosper.lif", 30, 36, 4, 1, -1}, {"simkin.lif", 120, 36, 1, -1, 1}};
+
+// Figures that send gliders away: at the generation given, that many
+// gliders are under way and everything else that is left stands still or
+// blinks.
+struct GliderSource {
+  const char* file;
+  int generation;
+  std::size_t gliders;
+};
+void PrintTo(const GliderSource& g, std::ostream* os) { *os << g.file; }
+
+const std::vector<GliderSource> GLIDER_SOURCES = {{"herschel.lif", 128, 2}, {"dozen.lif", 184, 12}};
+
+// The figures that show the world's limits, tested one by one.
+const std::vector<const char*> SINGLES = {"border.lif", "toomany.lif"};
 
 // The folder
 
-TEST(GalleryFolder, HoldsAtLeastThirtyFiguresWithShortPlainNames) {
+// The user's figure folder starts as a copy of the gallery, and the list
+// shows MAX_CATALOGUE_ENTRIES files: the gallery leaves room for as many of
+// the user's own.
+constexpr std::size_t ROOM_FOR_THE_USERS_OWN = 40;
+
+TEST(GalleryFolder, HoldsFiftyFiguresOrMoreWithShortPlainNamesAndRoomToSpare) {
   const std::vector<std::string> files = GalleryFiles();
-  EXPECT_GE(files.size(), 30u);
+  EXPECT_GE(files.size(), 50u);
+  EXPECT_LE(files.size(), MAX_CATALOGUE_ENTRIES - ROOM_FOR_THE_USERS_OWN);
   for (const std::string& file : files) {
     EXPECT_LE(file.size(), 12u) << file;
     EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](unsigned char c) {
@@ -136,6 +241,7 @@ TEST(GalleryFolder, EveryFigureHasAShortDescriptionAndTwoOffsets) {
     // middle: the gallery's offsets are shown whole and meant as written.
     EXPECT_TRUE(x >= 1 && x <= 510 && y >= 1 && y <= 446) << file << ": " << lines[1];
     EXPECT_EQ(lines[2], "BEGIN") << file;
+    EXPECT_LE(lines.size() - 3, static_cast<std::size_t>(MAX_PATTERN_LINES)) << file;
   }
 }
 
@@ -170,13 +276,36 @@ TEST(GalleryFolder, EveryFigureLandsWhollyInsideTheWorldWithRoomAround) {
   }
 }
 
+// However long it runs, a figure stays within the world's cells: by
+// generation 20000 every one has entered a cycle whose period divides
+// CYCLES (the oscillators' 2 to 46 and the debris', the Simkin gun's 240 as
+// its gliders end at the edge), so it never needs more than it has then.
+// Only the figure that shows the overflow overflows.
+TEST(GalleryFolder, EveryFigureButTheOverflowsOwnEndsInACycleWithinTheWorldsCells) {
+  constexpr int SETTLED = 20000, CYCLES = 38640;  // 2^4 * 3 * 5 * 7 * 23
+  for (const std::string& file : GalleryFiles()) {
+    const FigureRun settled = RunFigure(file, SETTLED);
+    if (file == "toomany.lif") {
+      EXPECT_EQ(settled.status, 3) << settled.errors;
+      continue;
+    }
+    const FigureRun later = RunFigure(file, SETTLED + CYCLES);
+    EXPECT_EQ(settled.status, 0) << file << ": " << settled.errors;
+    EXPECT_EQ(later.status, 0) << file << ": " << later.errors;
+    EXPECT_EQ(later.cells, settled.cells) << file << ": no cycle from generation " << SETTLED;
+  }
+}
+
 TEST(GalleryFolder, EveryFigureIsCheckedForWhatItDoes) {
   std::vector<std::string> checked(STILL_LIFES.begin(), STILL_LIFES.end());
   for (const Oscillator& o : OSCILLATORS) checked.push_back(o.file);
   for (const Spaceship& s : SPACESHIPS) checked.push_back(s.file);
   for (const Methuselah& m : METHUSELAHS) checked.push_back(m.file);
+  for (const Settler& s : SETTLERS) checked.push_back(s.file);
+  for (const Gun& g : GUNS) checked.push_back(g.file);
   checked.insert(checked.end(), SINGLES.begin(), SINGLES.end());
   std::sort(checked.begin(), checked.end());
+  checked.erase(std::unique(checked.begin(), checked.end()), checked.end());
   EXPECT_EQ(checked, GalleryFiles());
 }
 
@@ -261,32 +390,136 @@ INSTANTIATE_TEST_SUITE_P(Gallery, MethuselahTest, testing::ValuesIn(METHUSELAHS)
                            return fs::path(info.param.file).stem().string();
                          });
 
-// The gun and the world's limits
+// Figures that settle
 
-TEST(GosperGun, AddsOneGliderEveryThirtyGenerationsAndStaysWhole) {
-  const FigureRun start = RunFigure("gosper.lif", 0);
-  ASSERT_EQ(start.cells.size(), 36u);
-  for (int period = 1; period <= 12; ++period) {
-    const FigureRun run = RunFigure("gosper.lif", 30 * period);
-    EXPECT_EQ(run.count, 36u + 5u * static_cast<unsigned>(period)) << "after " << period << " periods";
+class SettlerTest : public testing::TestWithParam<Settler> {};
+
+TEST_P(SettlerTest, EntersItsCycleAtItsGenerationAndNotBefore) {
+  const Settler& s = GetParam();
+  const FigureRun settled = RunFigure(s.file, s.generation);
+  EXPECT_EQ(settled.count, s.population);
+  if (!s.shape.empty()) {
+    Cells drawn;
+    for (std::size_t row = 0; row < s.shape.size(); ++row) {
+      for (std::size_t column = 0; s.shape[row][column] != 0; ++column) {
+        if (s.shape[row][column] == 'a') drawn.insert({static_cast<int>(column), -static_cast<int>(row)});
+      }
+    }
+    EXPECT_EQ(Shape(settled.cells), Shape(drawn)) << "not the shape it should leave";
+  }
+  for (int k = 1; k < s.period; ++k) {
+    EXPECT_NE(RunFigure(s.file, s.generation + k).cells, settled.cells) << "back already after " << k;
+  }
+  EXPECT_EQ(RunFigure(s.file, s.generation + s.period).cells, settled.cells);
+  EXPECT_EQ(RunFigure(s.file, s.generation + 100 * s.period).cells, settled.cells);
+  EXPECT_NE(RunFigure(s.file, s.generation - 1).cells, RunFigure(s.file, s.generation - 1 + s.period).cells)
+      << "settled already at generation " << s.generation - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, SettlerTest, testing::ValuesIn(SETTLERS),
+                         [](const testing::TestParamInfo<Settler>& info) {
+                           return fs::path(info.param.file).stem().string();
+                         });
+
+TEST(EaterEatsAGlider, AndIsLeftAsItWas) {
+  const FigureRun start = RunFigure("eatglide.lif", 0);
+  const FigureRun end = RunFigure("eatglide.lif", 37);
+  ASSERT_EQ(end.cells.size(), 7u);
+  EXPECT_TRUE(std::includes(start.cells.begin(), start.cells.end(), end.cells.begin(), end.cells.end()));
+}
+
+// Gliders
+
+// The cells of a that are not in b.
+Cells Without(const Cells& a, const Cells& b) {
+  Cells rest;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(rest, rest.end()));
+  return rest;
+}
+
+class GliderSourceTest : public testing::TestWithParam<GliderSource> {};
+
+// Forty generations on, a glider has flown ten cells along a diagonal, and
+// what stands still or blinks is where it was.
+TEST_P(GliderSourceTest, SendsItsGlidersAwayAndLeavesTheRestInPlace) {
+  const GliderSource& g = GetParam();
+  const FigureRun now = RunFigure(g.file, g.generation);
+  const FigureRun later = RunFigure(g.file, g.generation + 40);
+  EXPECT_EQ(later.count, now.count);
+  const Cells gone = Without(now.cells, later.cells);
+  const Cells arrived = Without(later.cells, now.cells);
+  EXPECT_EQ(gone.size(), 5 * g.gliders);
+  EXPECT_EQ(arrived.size(), 5 * g.gliders);
+  for (const auto& [x, y] : arrived) {
+    const bool flown = gone.count({x - 10, y - 10}) + gone.count({x - 10, y + 10}) +
+                           gone.count({x + 10, y - 10}) + gone.count({x + 10, y + 10}) >
+                       0;
+    EXPECT_TRUE(flown) << "cell " << x << " " << y << " came from no glider";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GliderSourceTest, testing::ValuesIn(GLIDER_SOURCES),
+                         [](const testing::TestParamInfo<GliderSource>& info) {
+                           return fs::path(info.param.file).stem().string();
+                         });
+
+// The blocks among cells: live 2 x 2 squares with no live cell around them.
+Cells Blocks(const Cells& cells) {
+  Cells blocks;
+  for (const auto& [x, y] : cells) {
+    if (!cells.count({x + 1, y}) || !cells.count({x, y + 1}) || !cells.count({x + 1, y + 1})) continue;
+    std::size_t around = 0;
+    for (int dx = -1; dx <= 2; ++dx) {
+      for (int dy = -1; dy <= 2; ++dy) around += cells.count({x + dx, y + dy});
+    }
+    if (around == 4) blocks.insert({x, y});
+  }
+  return blocks;
+}
+
+// Every thousand generations the engine lays twenty blocks or more, and
+// those it has laid stay; only the one or two it is still making change.
+TEST(SwitchEngine, LaysBlocksThatStay) {
+  Cells before = Blocks(RunFigure("switch.lif", 1000).cells);
+  for (int generation = 2000; generation <= 4000; generation += 1000) {
+    const Cells after = Blocks(RunFigure("switch.lif", generation).cells);
+    EXPECT_GE(after.size(), before.size() + 20) << "at generation " << generation;
+    EXPECT_LE(Without(before, after).size(), 2u) << "at generation " << generation;
+    before = after;
+  }
+}
+
+// Guns
+
+class GunTest : public testing::TestWithParam<Gun> {};
+
+TEST_P(GunTest, AddsOneGliderEachPeriodAndStaysWhole) {
+  const Gun& gun = GetParam();
+  const FigureRun start = RunFigure(gun.file, 0);
+  ASSERT_EQ(start.cells.size(), gun.cells);
+  for (int period = 1; period <= 3 * gun.fired; ++period) {
+    const FigureRun run = RunFigure(gun.file, gun.period * period);
+    EXPECT_EQ(run.count, gun.cells + 5u * static_cast<unsigned>(period)) << "after " << period << " periods";
     EXPECT_TRUE(std::includes(run.cells.begin(), run.cells.end(), start.cells.begin(), start.cells.end()))
         << "the gun is not back after " << period << " periods";
   }
-  // The gun is back every 30 generations, so the gliders it fires between
-  // generations 120 and 240 stand at 240 where the first four stood at 120,
-  // and those have flown 30 cells right and 30 down (a cell every 4).
-  const auto gliders = [&start](const Cells& cells) {
-    Cells flying;
-    std::set_difference(cells.begin(), cells.end(), start.cells.begin(), start.cells.end(),
-                        std::inserter(flying, flying.end()));
-    return flying;
-  };
-  const Cells first = gliders(RunFigure("gosper.lif", 120).cells);
-  ASSERT_EQ(first.size(), 20u);
-  Cells expected = Shifted(first, 30, -30);
+  // The gun is back every period, so the gliders it fires in the second
+  // stretch of `fired` periods stand where the first ones stood, and those
+  // have flown on by a cell along the diagonal every four generations.
+  const int stretch = gun.fired * gun.period;
+  const Cells first = Without(RunFigure(gun.file, stretch).cells, start.cells);
+  ASSERT_EQ(first.size(), 5u * static_cast<unsigned>(gun.fired));
+  Cells expected = Shifted(first, stretch / 4 * gun.dx, stretch / 4 * gun.dy);
   expected.insert(first.begin(), first.end());
-  EXPECT_EQ(gliders(RunFigure("gosper.lif", 240).cells), expected);
+  EXPECT_EQ(Without(RunFigure(gun.file, 2 * stretch).cells, start.cells), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GunTest, testing::ValuesIn(GUNS),
+                         [](const testing::TestParamInfo<Gun>& info) {
+                           return fs::path(info.param.file).stem().string();
+                         });
+
+// The world's limits
 
 TEST(BorderGlider, FliesIntoTheBottomBorderAndLeavesABlock) {
   const FigureRun start = RunFigure("border.lif", 0);

@@ -107,7 +107,9 @@ check_programs() {
   for program in quilby quilby-run quilby-import; do
     out=$(headless "$root/$(path_of $program)" --version) || fail "$program --version fails"
     [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
-    headless "$root/$(path_of $program)" --help | grep -qi "^usage: $program" || fail "$program --help shows no usage"
+    # grep reads the whole help: grep -q would stop at the first line, and
+    # pipefail would then count a SIGPIPE of the program as its failure.
+    headless "$root/$(path_of $program)" --help | grep -i "^usage: $program" >/dev/null || fail "$program --help shows no usage"
   done
   headless "$root/games/quilby" --help | grep -q 'see CLASSIC BEHAVIOUR in' || fail "quilby --help does not point to CLASSIC BEHAVIOUR"
   status=0
@@ -169,19 +171,21 @@ check_user_figures() {
 maintainer=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ -n "$maintainer" ] || fail "CPackConfig.cmake names no maintainer"
 
-# lintian: no error, no warning. Built as root or on a host without a domain,
-# the building user is no address lintian accepts; then, and only then, the
-# three tags about that contact are left out, and the log says so.
+# lintian, pedantic and with its informational tags shown: no tag at all (the
+# hardening flags are in, .comment is out). Built as root or on a host
+# without a domain, the building user is no address lintian accepts; then,
+# and only then, the three tags about that contact are left out, and the log
+# says so.
 check_lintian() {
   local deb=$1 suppress=()
   if grep -Eq '(^|[ <])root[ @]|@[^.>]*>$' <<<"$maintainer"; then
     suppress=(--suppress-tags root-in-contact,bogus-mail-host,bogus-mail-host-in-debian-changelog)
     e2e_log "lintian: the maintainer '$maintainer' is the building user's; set DEBFULLNAME and DEBEMAIL for a real one"
   fi
-  lintian --fail-on error,warning "${suppress[@]}" "$deb" >"$E2E_TMP/lintian.log" 2>&1 ||
-    fail "lintian: $(grep -v 'root privileges' "$E2E_TMP/lintian.log")"
-  ! grep -E '^[EW]: ' "$E2E_TMP/lintian.log" || fail "lintian reports errors or warnings"
-  e2e_log "lintian: no error, no warning"
+  lintian --display-info --pedantic --fail-on error,warning,info,pedantic "${suppress[@]}" "$deb" \
+    >"$E2E_TMP/lintian.log" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$E2E_TMP/lintian.log")"
+  ! grep -E '^[EWIP]: ' "$E2E_TMP/lintian.log" || fail "lintian reports tags"
+  e2e_log "lintian --display-info --pedantic: no tag"
 }
 
 case $mode in

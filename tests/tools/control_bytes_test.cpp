@@ -70,6 +70,22 @@ TEST_F(ControlBytes, NeitherToolWritesThemRaw) {
   }
 }
 
+// The files quilby-run writes carry the input's name (the plaintext's
+// "!Name:", the figure's description); its C0 and C1 controls, as bytes or
+// as UTF-8, become blanks there.
+TEST_F(ControlBytes, NoWriterCopiesThemIntoAFile) {
+  const std::string name = std::string("name\x1B[2J\xC2\x9B") + "31m\x9B" + "2J.rle";
+  WriteFile(name, "x = 3, y = 1, rule = B3/S23\n3o!\n");
+  for (const char* output : {"out.cells", "out.lif", "out.rle"}) {
+    SCOPED_TRACE(output);
+    const RunResult run = Finish(Start(QUILBY_RUN, {"-g", "1", "-o", output, name}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string written = Slurp(output);
+    EXPECT_FALSE(HasControlBytes(written)) << written;
+  }
+  EXPECT_EQ(Slurp("out.cells").substr(0, 25), "!Name: name [2J 31m 2J, g");
+}
+
 TEST_F(ControlBytes, TheFolderCheckShowsThemEscaped) {
   std::filesystem::create_directory("figures");
   WriteFile("figures/rule.lif", "x = 3, y = 1, rule = B3/S23" + HOSTILE + "\n3o!\n");

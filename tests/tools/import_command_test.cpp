@@ -81,11 +81,35 @@ TEST_F(ImportCommandTest, ReadsStandardInputAndWritesStandardOutput) {
 TEST_F(ImportCommandTest, LeavesAnExistingFigureAloneUnlessForced) {
   Write("glider.rle", GLIDER_RLE);
   Write("glider.lif", "mine\n0 0\nBEGIN\na\n");
+  Write("glider-2.lif", "taken too\n0 0\nBEGIN\na\n");
   EXPECT_EQ(Run("glider.rle glider.lif"), 1);
-  EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
+  // The clash names the figure that is there and a name that is free.
+  EXPECT_EQ(err_,
+            "quilby-import: glider.lif: already exists (the figure \"mine\"); choose another name, such as "
+            "glider-3.lif, or add --force to replace it\n");
   EXPECT_EQ(Read("glider.lif"), "mine\n0 0\nBEGIN\na\n");
   ASSERT_EQ(Run("--force glider.rle glider.lif"), 0) << err_;
   EXPECT_EQ(Read("glider.lif"), GLIDER_FIGURE);
+}
+
+// The first import into a fresh figure folder meets the gallery's own
+// glider: the message says whose name it is, and the name it suggests works.
+TEST_F(ImportCommandTest, AClashInTheUserFolderSuggestsAFreeName) {
+  Write("glider.rle", GLIDER_RLE);
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1), 0);
+  const std::string figures = (dir_ / "data/quilby/figures").string();
+  fs::create_directories(figures);
+  Write("data/quilby/figures/glider.lif", "Glider (the gallery's)\n0 0\nBEGIN\na\n");
+  EXPECT_EQ(Run("glider.rle --user-figures"), 1);
+  EXPECT_EQ(err_, "quilby-import: " + figures +
+                      "/glider.lif: already exists (the figure \"Glider (the gallery's)\"); import it as "
+                      "glider-2.lif with --name glider-2, or add --force to replace it\n");
+  ASSERT_EQ(Run("glider.rle --user-figures --name glider-2"), 0) << err_;
+  EXPECT_EQ(out_, figures + "/glider-2.lif\n");
+  EXPECT_EQ(Read("data/quilby/figures/glider-2.lif"), "glider\n253 225\nBEGIN\n-a-\n--a\naaa\n");
+  EXPECT_EQ(Run("glider.rle --user-figures --name ../up"), 1);
+  EXPECT_NE(err_.find("no '/'"), std::string::npos) << err_;
+  unsetenv("XDG_DATA_HOME");
 }
 
 struct RefusedInput {

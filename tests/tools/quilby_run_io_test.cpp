@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,12 +66,43 @@ TEST_F(QuilbyRunIo, EveryInputGivesWhatThePlainFileGives) {
   }
 }
 
-TEST_F(QuilbyRunIo, AFileWithoutAFigureRunsAnEmptyWorldWithAWarning) {
+// A download that went wrong is an error a loop can see; a pattern that is
+// empty on purpose is an empty world.
+TEST_F(QuilbyRunIo, InputInNoFormatIsRefusedAndAnEmptyPatternRuns) {
   WriteFile("notes.lif", "Just some notes\n12 14\nno marker here\n");
-  const RunResult run = RunTool({"-g", "3", "notes.lif"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "generation 3 cells 0\n");
-  EXPECT_NE(run.err.find("notes.lif: holds no figure"), std::string::npos) << run.err;
+  WriteFile("empty.rle", "");
+  WriteFile("blank.lif", " \n\n");
+  std::string program = Slurp(QUILBY_RUN).substr(0, 300);  // 300 bytes of an executable
+  WriteFile("program.rle", program);
+  struct Case {
+    const char* file;
+    const char* says;  // empty when the run is good
+  } cases[] = {
+      {"notes.lif", "notes.lif: not a QUILBY figure (no \"BEGIN\" line) and in no pattern format"},
+      {"empty.rle", "empty.rle: is empty; expected a QUILBY figure or a pattern"},
+      {"blank.lif", "blank.lif: is empty;"},
+      {"program.rle", "program.rle: not a QUILBY figure (no \"BEGIN\" line)"},
+      {"nothing.lif", ""},
+      {"nothing.rle", ""},
+      {"nothing106.lif", ""},
+  };
+  WriteFile("nothing.lif", "Nothing yet\n0 0\nBEGIN\n");
+  WriteFile("nothing.rle", "#N Nothing\nx = 0, y = 0, rule = B3/S23\n!\n");
+  WriteFile("nothing106.lif", "#Life 1.06\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const RunResult run = RunTool({"-g", "3", c.file});
+    if (*c.says == '\0') {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, "generation 3 cells 0\n");
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.find("quilby-run: "), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+  }
 }
 
 TEST_F(QuilbyRunIo, RefusedInputsSayWhyAndRunNothing) {
@@ -343,8 +375,8 @@ TEST_F(QuilbyRunIo, ASignalEndsALongRunWithItsOutputWritten) {
   // A blinker for four billion generations runs for minutes; the progress
   // line says that the run has started.
   WriteFile("blinker.rle", "x = 3, y = 1\n3o!\n");
-  for (int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     std::filesystem::remove("out.rle");
     const pid_t pid = Start(QUILBY_RUN, {"-g", "4294967295", "--progress", "-o", "out.rle", "blinker.rle"});
     ASSERT_GT(pid, 0);

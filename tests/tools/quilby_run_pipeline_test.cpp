@@ -217,7 +217,7 @@ TEST_F(QuilbyRunPipeline, QuietPrintsNothingAndKeepsTheStatus) {
       {{"-q", "-g", "10", "--every", "2", "rpento.lif"}, 0, ""},
       {{"--quiet", "-g", "10", "-o", "out.rle", "rpento.lif"}, 0, ""},
       {{"-q", "--format", "json", "-g", "3", "rpento.lif"}, 0, ""},
-      {{"-q", "-g", "5000", "line.lif"}, 3, "Too Many Cells.\n"},
+      {{"-q", "-g", "5000", "line.lif"}, 3, "quilby-run: line.lif: Too Many Cells. (generation "},
       {{"-q", "missing.lif"}, 1, "quilby-run: missing.lif: Cannot Read Figure File."},
       {{"-q", "--cells", "rpento.lif"}, 1, "quilby-run: --cells prints the cells, --quiet nothing"},
   };
@@ -388,7 +388,7 @@ TEST_F(QuilbyRunPipeline, OptionsThatDoNotGoTogetherAreRefused) {
   } cases[] = {
       {{"--frame-delay", "50", "-o", "out.png"}, "--frame-delay is for a .gif output"},
       {{"--frame-delay", "655360", "-o", "out.gif"}, "frame delay must be a whole number of milliseconds"},
-      {{"--format", "xml"}, "format must be text, csv or json, not 'xml'"},
+      {{"--format", "xml"}, "format must be text, csv or jsonl (or json), not 'xml'"},
       {{"--format", "csv", "--cells"}, "--cells prints as text or json"},
       {{"--scale", "2", "-o", "out.rle"}, "--scale and --colours are for a .png or .gif output"},
   };

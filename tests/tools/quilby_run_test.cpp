@@ -227,7 +227,10 @@ TEST_F(QuilbyRun, OverflowShowsTheLastGenerationThatFitted) {
   EXPECT_EQ(LastLine(run.out),
             "generation " + std::to_string(reached) + " cells " + std::to_string(last.size()));
   EXPECT_EQ(PrintedCells(run.out), last);
-  EXPECT_EQ(run.err, "Too Many Cells.\n");
+  // The program's own words, named and dated as every message of the tool.
+  EXPECT_EQ(run.err, "quilby-run: lines.lif: Too Many Cells. (generation " + std::to_string(reached + 1) +
+                         " needs more than 4000 live cells; generation " + std::to_string(reached) +
+                         " is shown)\n");
 
   // Stopping short of the overflow is an ordinary run.
   run = RunTool({"-g", std::to_string(reached), "lines.lif"});
@@ -263,7 +266,8 @@ TEST_F(QuilbyRun, BadOptions) {
   WritePattern("figure.lif", GLIDER);
   const std::vector<std::string> cases[] = {
       {},
-      {"figure.lif", "figure.lif"},
+      {"-o", "out.rle", "figure.lif", "figure.lif"},
+      {"--cells", "figure.lif", "figure.lif"},
       {"-g", "x", "figure.lif"},
       {"-g", "-1", "figure.lif"},
       {"-g", "4294967296", "figure.lif"},

@@ -1,0 +1,35 @@
+#pragma once
+// The frame's menu and its accelerators (pm_menu.cpp): the menu bar made
+// from the menu template, the menu windows' procedure, the commands that
+// items and accelerator keys issue, and the keyboard on the action bar. The
+// menus are Qt's own; their signals become WM_INITMENU and the items'
+// commands here.
+//
+// The menu bar keeps every item of the menu (Window::menuItems, table/pm_table.h),
+// so attributes can be found by id with or without the submenus.
+
+#include <QtCore/Qt>
+
+#include "platform/table/pm_table.h"
+
+namespace pm {
+
+// The frame's menu bar from the menu template; its windows' procedure
+// answers MM_SETITEMATTR and MM_QUERYITEMATTR.
+HWND CreateMenuBar(Window& frame, const MENUDEF& menu);
+// Posts the command of menu item id of the frame's menu bar, as the item's
+// style asks, unless it is disabled. False if nothing was posted.
+bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source);
+
+// The frame's accelerator rule; also the test seam PmPressAccelerator. The
+// command is sent at once when send is set (a typed key whose turn has come),
+// else posted. TRUE if a command was issued.
+BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
+
+// A key pressed in the frame while the keyboard has left the highlight on an
+// action-bar item without a submenu (Right from the last submenu): Enter
+// chooses the item, Left, Right and Esc move on or leave the bar. True when
+// the key was the bar's.
+bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
+
+}  // namespace pm
