@@ -8,6 +8,7 @@
 // and y downward. A figure (.lif) carries its place in its header offsets;
 // plaintext carries none.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
 
 // The format that the extension of path names (".rle", ".rle.gz" for RLE
 // packed by gzip, ".cells", ".lif", ".png", ".gif", in any case); false for
-// any other name. A GIF is made as
-// the run goes (run_gif.h) and written with WriteOutputTarget.
+// any other name. A GIF is made as the run goes (run_gif.h) and written with
+// WriteOutputTarget (output_target.h).
 bool OutputFormatOf(const std::string& path, OutputFormat& format);
 
 // How a picture looks: each cell a scale × scale square, in 0xRRGGBB colours.
@@ -37,6 +38,10 @@ struct PictureLook {
   std::uint32_t fore = 0xFFFFFF;
   std::uint32_t back = 0x000000;
 };
+
+// The background's and then the cells' red, green and blue, as the picture
+// encoders take them (picture_codecs.h).
+std::array<std::uint8_t, 6> PaletteOf(const PictureLook& look);
 
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 8;
