@@ -166,7 +166,13 @@ class FrameWidget : public QWidget {
 
 }  // namespace
 
-QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
+// Frames and clients are bound too: what a screen reader is told of them is
+// found by the handle (accessible_widgets.cpp).
+QWidget* MakeFrameWidget(HWND frame) {
+  auto* widget = new FrameWidget(frame);
+  BindWidget(*widget, frame);
+  return widget;
+}
 
 // The key goes where the keyboard is when its turn comes, as Qt would give
 // it: to a menu open now, else to the focused control of a modal window
