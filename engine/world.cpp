@@ -21,7 +21,7 @@ bool borderMarked = false;
 // that join.
 struct PlacementScratch {
   std::bitset<GRID_COLUMNS * GRID_ROWS> taken;
-  CellSlot accepted[MAX_FIGURE_CELLS];
+  CellSlot accepted[MAX_CELLS];
 };
 
 namespace {
@@ -94,28 +94,29 @@ void RebuildGrid(const Engine& engine) {
   *engine.borderMarked = false;
 }
 
-bool PlaceFigure(const Engine& engine, const Figure& figure, bool clear) {
+namespace {
+
+// Adds count cells, cell(i) for i from 0, as PlaceFigure describes it.
+template <typename CellAt>
+bool PlaceCellsAt(const Engine& engine, std::size_t count, CellAt cell, bool clear) {
   World& world = *engine.world;
   std::bitset<GRID_COLUMNS* GRID_ROWS>& taken = engine.placement->taken;
   CellSlot* const accepted = engine.placement->accepted;
-  // Decide first which figure cells join, so that a placement that does not
-  // fit can leave the world untouched.
+  // Decide first which cells join, so that a placement that does not fit can
+  // leave the world untouched.
   const std::uint32_t kept = clear ? 0 : CurrentCount(world);
   taken.reset();
   if (!clear)
     ForEachCurrentCell(world, [&](std::uint16_t x, std::uint16_t y) { taken.set(GridIndex(x, y)); });
 
-  // A figure record holds at most MAX_FIGURE_CELLS cells, whatever count says.
-  const int count = figure.count < MAX_FIGURE_CELLS ? figure.count : MAX_FIGURE_CELLS;
-  int joining = 0;
-  for (int i = 1; i <= count; ++i) {
-    const auto x = static_cast<std::uint16_t>(figure.originX + figure.cells[i].column);
-    const auto y = static_cast<std::uint16_t>(figure.originY - figure.cells[i].row);
-    if (!InUsableArea(x, y) || taken.test(GridIndex(x, y))) continue;
-    taken.set(GridIndex(x, y));
-    accepted[joining++] = {x, y};
+  std::uint32_t joining = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CellSlot c = cell(i);
+    if (!InUsableArea(c.x, c.y) || taken.test(GridIndex(c.x, c.y))) continue;
+    if (kept + joining == MAX_CELLS) return false;
+    taken.set(GridIndex(c.x, c.y));
+    accepted[joining++] = c;
   }
-  if (kept + joining > MAX_CELLS) return false;
 
   if (clear) {
     world.lowCount = 0;
@@ -125,9 +126,28 @@ bool PlaceFigure(const Engine& engine, const Figure& figure, bool clear) {
     std::memmove(&world.slots[1], &world.slots[world.highStart], kept * sizeof(CellSlot));
     world.lowCount = static_cast<std::uint16_t>(kept);
   }
-  for (int i = 0; i < joining; ++i) world.slots[++world.lowCount] = accepted[i];
+  for (std::uint32_t i = 0; i < joining; ++i) world.slots[++world.lowCount] = accepted[i];
   RebuildGrid(engine);
   return true;
+}
+
+}  // namespace
+
+bool PlaceFigure(const Engine& engine, const Figure& figure, bool clear) {
+  // A figure record holds at most MAX_FIGURE_CELLS cells, whatever count says.
+  const int count = figure.count < MAX_FIGURE_CELLS ? figure.count : MAX_FIGURE_CELLS;
+  return PlaceCellsAt(
+      engine, count < 0 ? 0 : count,
+      [&figure](std::size_t i) {
+        return CellSlot{static_cast<std::uint16_t>(figure.originX + figure.cells[i + 1].column),
+                        static_cast<std::uint16_t>(figure.originY - figure.cells[i + 1].row)};
+      },
+      clear);
+}
+
+bool PlaceCells(const Engine& engine, const CellSlot* cells, std::size_t count, bool clear) {
+  return PlaceCellsAt(
+      engine, count, [cells](std::size_t i) { return cells[i]; }, clear);
 }
 
 void MarkBorder(const Engine& engine) {

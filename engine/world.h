@@ -19,6 +19,7 @@
 // generation into the other.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/figure.h"
@@ -131,6 +132,12 @@ inline void RebuildGrid() { RebuildGrid(programEngine); }
 [[nodiscard]] inline bool PlaceFigure(const Figure& figure, bool clear) {
   return PlaceFigure(programEngine, figure, clear);
 }
+
+// PlaceFigure for count world cells given by their coordinates, in that
+// order, with the same rules: cells outside the usable area are left out, a
+// cell already alive is added once, and a result of more than MAX_CELLS cells
+// leaves the world as it was and gives false.
+[[nodiscard]] bool PlaceCells(const Engine& engine, const CellSlot* cells, std::size_t count, bool clear);
 
 // Writes CELL_MARKER into every border byte, touches no other byte and sets
 // the border flag.

@@ -14,12 +14,16 @@ FigureResult PlaceFigureFile(const std::string& name, const FigureChoice& choice
 }
 
 FigureResult PlaceLoadedFigure(Figure& figure, const FigureChoice& choice, bool clear) {
+  return PlaceLoadedFigure(programEngine, figure, choice, clear);
+}
+
+FigureResult PlaceLoadedFigure(const Engine& engine, Figure& figure, const FigureChoice& choice, bool clear) {
   figure.originX = choice.offsetX != 0 ? choice.offsetX : DEFAULT_ORIGIN_X;
   figure.originY = choice.offsetY != 0 ? choice.offsetY : DEFAULT_ORIGIN_Y;
   RotateFigure(figure, choice.rotation);
   if (choice.mirrorHoriz != 0) MirrorFigure(figure, MirrorDirection::Horizontal);
   if (choice.mirrorVert != 0) MirrorFigure(figure, MirrorDirection::Vertical);
-  if (!PlaceFigure(figure, clear)) return FigureResult::WorldFull;
+  if (!PlaceFigure(engine, figure, clear)) return FigureResult::WorldFull;
   return FigureResult::Done;
 }
 

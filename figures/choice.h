@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/world.h"
 #include "figures/loader.h"
 
 // The origin used when the chosen offset is 0: the middle of the usable area.
@@ -50,6 +51,9 @@ FigureResult PlaceFigureFile(const std::string& name, const FigureChoice& choice
 // gives it the chosen origin, rotates and mirrors it and places it. The
 // headless runner uses it for figures that it reads from memory.
 FigureResult PlaceLoadedFigure(Figure& figure, const FigureChoice& choice, bool clear);
+
+// PlaceLoadedFigure into the world of engine (world.h).
+FigureResult PlaceLoadedFigure(const Engine& engine, Figure& figure, const FigureChoice& choice, bool clear);
 
 // The characters of text up to the first blank or NUL, at most 255 of them.
 // A text that is empty or begins with a blank gives the empty string.

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "patterns/shown_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,13 +32,13 @@ std::string HomeFolder() {
 bool MakeStagingFolder(const fs::path& path, fs::path& staging, fs::path& inner, std::string& error) {
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   if (!mkdtemp(name.data())) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
+    error = "cannot create " + ShownName(path.string()) + ": " + std::strerror(errno);
     return false;
   }
   staging = name;
   inner = staging / path.filename();
   if (mkdir(inner.c_str(), 0777) == 0) return true;
-  error = "cannot create " + path.string() + ": " + std::strerror(errno);
+  error = "cannot create " + ShownName(path.string()) + ": " + std::strerror(errno);
   std::error_code ignored;
   fs::remove_all(staging, ignored);
   return false;
@@ -50,7 +52,7 @@ bool CopyGallery(const fs::path& gallery, const fs::path& into, std::string& err
     if (entry->is_regular_file(ignored))
       fs::copy_file(entry->path(), into / entry->path().filename(), failure);
   }
-  if (failure) error = "cannot copy the gallery " + gallery.string() + ": " + failure.message();
+  if (failure) error = "cannot copy the gallery " + ShownName(gallery.string()) + ": " + failure.message();
   return !failure;
 }
 
@@ -79,7 +81,7 @@ bool SeedFigureFolder(const std::string& folder, const std::string& gallery, std
   if (fs::exists(fs::symlink_status(path, failure))) return true;
   fs::create_directories(path.parent_path(), failure);
   if (failure) {
-    error = "cannot create " + path.parent_path().string() + ": " + failure.message();
+    error = "cannot create " + ShownName(path.parent_path().string()) + ": " + failure.message();
     return false;
   }
   fs::path staging, inner;
@@ -90,7 +92,7 @@ bool SeedFigureFolder(const std::string& folder, const std::string& gallery, std
   if (ok && rename(inner.c_str(), path.c_str()) != 0) {
     const int cause = errno;
     if (!fs::is_directory(path, failure)) {
-      error = "cannot create " + folder + ": " + std::strerror(cause);
+      error = "cannot create " + ShownName(folder) + ": " + std::strerror(cause);
       ok = false;
     }
   }
@@ -115,7 +117,7 @@ bool OpenUserFigures(std::string& folder, std::string& warning, std::string& err
   if (!UserFiguresFolder(folder, error)) return false;
   const std::string gallery = InstalledGallery();
   if (gallery.empty() && !fs::exists(fs::symlink_status(folder))) {
-    warning = "no installed gallery was found; " + folder + " starts empty";
+    warning = "no installed gallery was found; " + ShownName(folder) + " starts empty";
   }
   return SeedFigureFolder(folder, gallery, error);
 }

@@ -78,7 +78,7 @@ rabbits.lif|Nine cells: the open plane's populations up to generation 995, when 
 thunder.lif|Six cells: the open plane's populations up to generation 1000, and 46 cells at generations 250, 300 and 1000.
 herschel.lif|Seven cells: the open plane's populations up to generation 872; at generation 128, 24 cells, two gliders flying away from what stands still. In this world it settles at generation 920 with 22 cells.
 multum.lif|Seven cells: the open plane's populations up to generation 970 (800 cells), when it nears the border.
-dozen.lif|Eight cells: at generation 184, 124 cells, twelve gliders flying away from what stands still or blinks. At the edges the gliders end as blocks, and from generation 970 the world repeats every 2 generations (112 cells).
+dozen.lif|Eight cells: at generation 184, 124 cells, twelve gliders flying away from what stands still or blinks. The gliders end at the world's edges, and from generation 970 the world repeats every 2 generations (112 cells).
 switch.lif|Ten cells that become an engine crawling up and to the left, laying twenty blocks or more every thousand generations, blocks that stay; at the world's edge it ends, and from generation 4877 the world repeats every 2 generations (538 cells).
 ## The world's limits
 border.lif|A glider flies into the bottom border and ends there as a block, from generation 108 on.

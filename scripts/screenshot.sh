@@ -85,7 +85,7 @@ gun_screenshot() {
   local dialog
   dialog=$(e2e_dialog "$frame")
   xdotool type --delay 40 gos
-  e2e_shot_until "$E2E_TIMEOUT" "the gun is chosen in the list" chosen.png true >/dev/null
+  e2e_shot_until "$E2E_WAIT" "the gun is chosen in the list" chosen.png true >/dev/null
   mkdir -p "$(dirname "$out")"
   # The screen cut to the two windows, on the dark desktop, with a margin.
   convert "$E2E_SHOTS/chosen.png" -trim +repage -bordercolor black -border 12 "$out"
@@ -102,7 +102,7 @@ save_window() {
   local id=$1 name=$2 rect
   e2e_geometry "$id" S
   rect="${SW}x${SH}+${SX}+${SY}"
-  e2e_shot_settled "$E2E_TIMEOUT" "$name is drawn" "$name.png" "$rect" >/dev/null
+  e2e_shot_settled "$E2E_WAIT" "$name is drawn" "$name.png" "$rect" >/dev/null
   convert "$E2E_SHOTS/$name.png" -crop "$rect" +repage "$out/$name.png"
   e2e_log "wrote $out/$name.png (${SW}x$SH)"
 }
@@ -112,7 +112,7 @@ save_window() {
 save_visit() {
   local name=$1 window=${3:-}
   if [ -z "$window" ]; then
-    e2e_until "$E2E_TIMEOUT" "the $name drops down" one_menu
+    e2e_until "$E2E_WAIT" "the $name drops down" one_menu
     window=$(quilby_menus)
   fi
   save_window "$window" "$look_name-$name"

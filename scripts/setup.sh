@@ -17,6 +17,8 @@ build_packages=(
   # (giflib); the icons (PNG) and the manual pages, made at build time;
   # Debian's hardening flags (dpkg-buildflags)
   zlib1g-dev libpng-dev libgif-dev help2man dpkg-dev
+  # the Python module: the binding library and the interpreter's headers
+  pybind11-dev python3-dev
 )
 test_packages=(
   # tests and benchmarks; golly's bgolly replays quilby-run's RLE output;
@@ -28,6 +30,8 @@ test_packages=(
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots;
   # ImageMagick also cuts the pictures of the gallery's page (scripts/gallery.sh)
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
+  # the Python module's tests, its arrays and the plotting example
+  python3-pytest python3-numpy python3-matplotlib
   # the installation's checks and the Debian package, with Debian's own checker
   desktop-file-utils appstream man-db file lintian
 )

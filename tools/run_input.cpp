@@ -19,14 +19,14 @@
 #include "tools/run_output.h"
 #include "tools/tool_io.h"
 
-namespace {
-
-std::string StemOf(const std::string& name) {
+std::string InputStem(const std::string& name) {
   if (name == "-") return "standard input";
   std::string file = std::filesystem::path(name).filename().string();
   if (file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0) file.resize(file.size() - 3);
   return std::filesystem::path(file).stem().string();
 }
+
+namespace {
 
 // What the program's loader sees in a figure text, by its reading rules: a
 // "BEGIN" line after the two header lines, and the live cells of the pattern
@@ -61,24 +61,23 @@ FigureCensus TakeCensus(std::string_view text) {
 constexpr std::uint16_t FIELD_SHOWN_MODULUS = 1000;
 static_assert(OFFSET_FIELD_CHARS == 3, "FIELD_SHOWN_MODULUS is 10^OFFSET_FIELD_CHARS");
 
-// The figure text as the program reads it: its header's offsets into choice,
-// as the dialog's three-character fields show them, then the typed ones, then
-// the cells, placed.
-bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice& choice, std::string& why) {
+// The header of a figure text as the catalogue reads it.
+CatalogueEntry FigureHeader(std::string_view text) {
   TextReader reader;
   CatalogueEntry entry{};
   OpenTextMemory(reader, text.data(), text.size());
   ReadCatalogueHeader(reader, entry);
   CloseText(reader);
-  choice.offsetX = entry.defaultX % FIELD_SHOWN_MODULUS;
-  choice.offsetY = entry.defaultY % FIELD_SHOWN_MODULUS;
-  if (input.hasOffset) ApplyOffsetText(input.offsetText, choice);
+  return entry;
+}
 
-  auto figure = std::make_unique<Figure>();
+// The cells of a figure text as the program's loader reads them; false with
+// why when the loader refuses it.
+bool ReadFigureText(std::string_view text, Figure& figure, std::string& why) {
+  TextReader reader;
   OpenTextMemory(reader, text.data(), text.size());
-  FigureResult result = ReadFigure(reader, *figure);
+  const FigureResult result = ReadFigure(reader, figure);
   CloseText(reader);
-  if (result == FigureResult::Done) result = PlaceLoadedFigure(*figure, choice, true);
   if (result == FigureResult::Done) return true;
   why = FigureResultText(result);
   if (result == FigureResult::FigureTooLarge) {
@@ -86,6 +85,24 @@ bool PlaceFigureText(std::string_view text, const RunInput& input, FigureChoice&
            std::to_string(MAX_FIGURE_CELLS) + ")";
   }
   return false;
+}
+
+// The figure text as the program reads it: its header's offsets into choice,
+// as the dialog's three-character fields show them, then the typed ones, then
+// the cells, placed.
+Placement PlaceFigureText(const Engine& engine, std::string_view text, const RunInput& input,
+                          FigureChoice& choice, bool clear, std::string& why) {
+  const CatalogueEntry entry = FigureHeader(text);
+  choice.offsetX = entry.defaultX % FIELD_SHOWN_MODULUS;
+  choice.offsetY = entry.defaultY % FIELD_SHOWN_MODULUS;
+  if (input.hasOffset) ApplyOffsetText(input.offsetText, choice);
+
+  auto figure = std::make_unique<Figure>();
+  if (!ReadFigureText(text, *figure, why)) return Placement::Refused;
+  const FigureResult result = PlaceLoadedFigure(engine, *figure, choice, clear);
+  if (result == FigureResult::Done) return Placement::Placed;
+  why = FigureResultText(result);
+  return result == FigureResult::WorldFull ? Placement::TooManyCells : Placement::Refused;
 }
 
 // ---------------------------------------------------------------- World patterns
@@ -118,8 +135,8 @@ void ApplyOffsetField(std::string_view field, std::uint16_t middle, std::int64_t
 // the world as for a figure, moved in as far as a pattern of nearly the
 // world's size needs. A cell that would fall outside the world refuses the
 // whole pattern: nothing of it is lost on the border.
-bool PlaceWorldPattern(const Pattern& pattern, const RunInput& input, const FigureChoice& choice,
-                       std::string& why) {
+Placement PlaceWorldPattern(const Engine& engine, const Pattern& pattern, const RunInput& input,
+                            const FigureChoice& choice, bool clear, std::string& why) {
   const std::int64_t width = pattern.maxX - pattern.minX + 1;
   const std::int64_t height = pattern.maxY - pattern.minY + 1;
   const std::int64_t extent = std::max(width, height);
@@ -161,15 +178,14 @@ bool PlaceWorldPattern(const Pattern& pattern, const RunInput& input, const Figu
     why = "the pattern would lie at x " + std::to_string(minX + PLANE_SHIFT_X) + ".." +
           std::to_string(maxX + PLANE_SHIFT_X) + ", y " + std::to_string(PLANE_SHIFT_Y - maxY) + ".." +
           std::to_string(PLANE_SHIFT_Y - minY) + "; the world is x -255..254, y -223..222 (510 × 446 cells)";
-    return false;
+    return Placement::Refused;
   }
   // Row by row from the top, as the loader reads a figure.
   std::sort(cells.begin(), cells.end(),
             [](CellSlot a, CellSlot b) { return a.y != b.y ? a.y > b.y : a.x < b.x; });
-  world.lowCount = static_cast<std::uint16_t>(cells.size());
-  std::copy(cells.begin(), cells.end(), &world.slots[1]);
-  RebuildGrid();
-  return true;
+  if (PlaceCells(engine, cells.data(), cells.size(), clear)) return Placement::Placed;
+  why = FigureResultText(FigureResult::WorldFull);
+  return Placement::TooManyCells;
 }
 
 }  // namespace
@@ -183,54 +199,104 @@ bool ApplyOffsetText(const std::string& text, FigureChoice& choice) {
   return okX && okY;
 }
 
-bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report, std::string& why) {
-  report.shown = input.name == "-" ? "standard input" : ShownName(input.name);
-  report.stem = StemOf(input.name);
-  std::string text;
-  if (!ReadInputFile(input.name, InputKinds::FilesAndPipes, text, why)) {
-    why = report.shown + ": " + FigureResultText(FigureResult::CannotRead) + " (" + why + ")";
+bool ReadInputText(const std::string& name, const std::string& shown, std::string& text, std::string& why) {
+  if (!ReadInputFile(name, InputKinds::FilesAndPipes, text, why)) {
+    why = shown + ": " + FigureResultText(FigureResult::CannotRead) + " (" + why + ")";
     return false;
   }
   ReadError error;
   bool unpacked = false;
   if (!UnpackGzip(text, MAX_INPUT_BYTES, unpacked, error)) {
-    why = report.shown + ": " + error.what;
+    why = shown + ": " + error.what;
     return false;
   }
-  const PatternFormat format = SniffFormat(text);
-  if (format == PatternFormat::Figure || format == PatternFormat::Unknown) {
+  return true;
+}
+
+bool ReadInputPattern(std::string text, const std::string& shown, const std::string& stem, InputPattern& in,
+                      std::string& why) {
+  in = {};
+  in.text = std::move(text);
+  in.format = SniffFormat(in.text);
+  if (in.format == PatternFormat::Figure || in.format == PatternFormat::Unknown) {
     // Refused, as quilby-import --check names such files: the program would
     // show them empty, and a script would take a bad download for a result.
-    if (!TakeCensus(text).marker) {
-      const bool blank = text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
-      why = report.shown +
+    if (!TakeCensus(in.text).marker) {
+      const bool blank = in.text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+      why = shown +
             (blank ? ": is empty; expected a QUILBY figure or a pattern in RLE, plaintext, Life 1.05 or 1.06"
                    : ": not a QUILBY figure (no \"BEGIN\" line) and in no pattern format quilby-run reads "
                      "(RLE, plaintext, Life 1.05, Life 1.06)");
       return false;
     }
-    if (PlaceFigureText(text, input, choice, why)) return true;
-    why = report.shown + ": " + why;
-    return false;
+    in.placing = InputPattern::Placing::AsFigure;
+    auto figure = std::make_unique<Figure>();
+    if (!ReadFigureText(in.text, *figure, why)) {
+      why = shown + ": " + why;
+      return false;
+    }
+    for (int i = 1; i <= figure->count; ++i)
+      in.cells.emplace_back(figure->cells[i].column - 1, figure->cells[i].row - 1);
+  } else {
+    in.pattern.limits = WORLD_LIMITS;
+    PatternFormat found = in.format;
+    ReadError error;
+    if (!ReadPattern(in.text, in.pattern, error, found)) {
+      why = shown + PlaceText(error) + ": " + error.what;
+      return false;
+    }
+    in.cells.assign(in.pattern.cells.begin(), in.pattern.cells.end());
+    if (in.pattern.cells.empty()) {
+      in.placing = InputPattern::Placing::Nothing;
+    } else if (!FitsFigure(in.pattern)) {
+      in.placing = InputPattern::Placing::Whole;
+    } else {
+      in.placing = InputPattern::Placing::AsMadeFigure;
+      if (!MakeFigureText(in.pattern, stem, in.madeFigure, error)) {
+        why = shown + ": " + error.what;
+        return false;
+      }
+    }
   }
-  Pattern pattern;
-  pattern.limits = WORLD_LIMITS;
-  PatternFormat found = format;
-  std::string figure;
-  if (!ReadPattern(text, pattern, error, found)) {
-    why = report.shown + PlaceText(error) + ": " + error.what;
-    return false;
-  }
-  report.generation = pattern.generation;
-  if (pattern.cells.empty()) return true;  // the pattern is empty, and so is the world
-  if (!FitsFigure(pattern)) {
-    if (PlaceWorldPattern(pattern, input, choice, why)) return true;
-    why = report.shown + ": " + why;
-    return false;
-  }
-  if (!MakeFigureText(pattern, report.stem, figure, error) || !PlaceFigureText(figure, input, choice, why)) {
-    why = report.shown + ": " + (why.empty() ? error.what : why);
-    return false;
+  const std::string_view figure = in.FigureText();
+  if (in.placing == InputPattern::Placing::AsFigure || in.placing == InputPattern::Placing::AsMadeFigure) {
+    const CatalogueEntry entry = FigureHeader(figure);
+    in.description.assign(entry.description.text, entry.description.length);
+    in.defaultX = entry.defaultX;
+    in.defaultY = entry.defaultY;
+  } else {
+    in.description = FigureDescription(in.pattern.name, stem);
   }
   return true;
+}
+
+Placement PlaceInputPattern(const Engine& engine, const InputPattern& in, const std::string& shown,
+                            const RunInput& input, FigureChoice choice, bool clear, std::string& why) {
+  Placement placed = Placement::Placed;
+  switch (in.placing) {
+    case InputPattern::Placing::AsFigure:
+    case InputPattern::Placing::AsMadeFigure:
+      placed = PlaceFigureText(engine, in.FigureText(), input, choice, clear, why);
+      break;
+    case InputPattern::Placing::Whole:
+      placed = PlaceWorldPattern(engine, in.pattern, input, choice, clear, why);
+      break;
+    case InputPattern::Placing::Nothing:
+      if (!PlaceCells(engine, nullptr, 0, clear)) placed = Placement::TooManyCells;
+      break;
+  }
+  if (placed != Placement::Placed) why = shown + ": " + why;
+  return placed;
+}
+
+bool PlaceInput(const RunInput& input, FigureChoice choice, InputReport& report, std::string& why) {
+  report.shown = input.name == "-" ? "standard input" : ShownName(input.name);
+  report.stem = InputStem(input.name);
+  std::string text;
+  if (!ReadInputText(input.name, report.shown, text, why)) return false;
+  InputPattern in;
+  const bool read = ReadInputPattern(std::move(text), report.shown, report.stem, in, why);
+  report.generation = in.pattern.generation;
+  return read &&
+         PlaceInputPattern(programEngine, in, report.shown, input, choice, true, why) == Placement::Placed;
 }

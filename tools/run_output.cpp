@@ -159,28 +159,30 @@ bool ParseColours(const std::string& text, PictureLook& look) {
   return true;
 }
 
-bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
-                    const OutputSource& source, const PictureLook& look, std::string& why) {
-  std::string bytes;
-  bool made = true;
+bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, const OutputSource& source,
+                    const PictureLook& look, std::string& bytes, std::string& why) {
   switch (format) {
-    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); break;
+    case OutputFormat::Rle: bytes = RleText(PlaneCells(cells), BOUNDED_RULE, source.generation); return true;
     case OutputFormat::RleGzip:
-      made = PackGzip(RleText(PlaneCells(cells), BOUNDED_RULE, source.generation), bytes);
-      if (!made) why = "cannot pack the RLE: out of memory";
-      break;
+      if (PackGzip(RleText(PlaneCells(cells), BOUNDED_RULE, source.generation), bytes)) return true;
+      why = "cannot pack the RLE: out of memory";
+      return false;
     case OutputFormat::Plaintext:
       bytes =
           PlaintextText(PlaneCells(cells), source.stem + ", generation " + std::to_string(source.generation));
-      break;
-    case OutputFormat::Figure: made = FigureText(cells, source, bytes, why); break;
-    case OutputFormat::Png: made = PictureBytes(cells, look, bytes, why); break;
-    case OutputFormat::Gif:
-      why = "a GIF is made during the run";
-      made = false;
-      break;
+      return true;
+    case OutputFormat::Figure: return FigureText(cells, source, bytes, why);
+    case OutputFormat::Png: return PictureBytes(cells, look, bytes, why);
+    case OutputFormat::Gif: break;
   }
-  return made && WriteOutputTarget(target, bytes, why);
+  why = "a GIF is made during the run";
+  return false;
+}
+
+bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
+                    const OutputSource& source, const PictureLook& look, std::string& why) {
+  std::string bytes;
+  return WorldFileBytes(format, cells, source, look, bytes, why) && WriteOutputTarget(target, bytes, why);
 }
 
 bool WritesGeneration(OutputFormat format) {

@@ -28,7 +28,7 @@ constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
 // The format that the extension of path names (".rle", ".rle.gz" for RLE
 // packed by gzip, ".cells", ".lif", ".png", ".gif", in any case); false for
 // any other name. A GIF is made as
-// the run goes (run_gif.h) and written with WriteOutputFile.
+// the run goes (run_gif.h) and written with WriteOutputTarget.
 bool OutputFormatOf(const std::string& path, OutputFormat& format);
 
 // How a picture looks: each cell a scale × scale square, in 0xRRGGBB colours.
@@ -59,6 +59,11 @@ struct OutputSource {
 // figure's limits (with the actual size).
 bool WriteWorldFile(const OutputTarget& target, OutputFormat format, const std::vector<CellSlot>& cells,
                     const OutputSource& source, const PictureLook& look, std::string& why);
+
+// The bytes of the file that WriteWorldFile writes, without writing it. False
+// with why when a figure would break a figure's limits, or for Gif.
+bool WorldFileBytes(OutputFormat format, const std::vector<CellSlot>& cells, const OutputSource& source,
+                    const PictureLook& look, std::string& bytes, std::string& why);
 
 // True when format writes the generation into the file, which a run then
 // goes on from ("#CXRLE Gen="): it must stay one that the reader takes.

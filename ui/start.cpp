@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/user_folder.h"
+#include "patterns/shown_text.h"
 #include "platform/pmwin.h"
 #include "quilby_version.h"
 
@@ -33,12 +34,15 @@ const char* const USAGE =
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "The world holds at most 4000 live cells (an overflow empties it), TIME shows\n"
-    "the last five digits, and Ctrl+C does nothing: see CLASSIC BEHAVIOUR in\n"
-    "quilby(6).\n"
+    "The world's border is one cell wide, and no cell is ever born on it: a glider\n"
+    "that reaches an edge ends there. The world holds at most 4000 live cells (an\n"
+    "overflow empties it), TIME shows the last five digits, and Ctrl+C does\n"
+    "nothing; more such behaviour, as designed:\n"
+    "see CLASSIC BEHAVIOUR in quilby(6).\n"
     "\n"
     "quilby needs an X11 or Wayland display. Where a Wayland desktop also offers\n"
     "X11 (XWayland), X11 is used, since quilby places its own windows.\n"
+    "\n"
     "Exit status: 0 when the program ends normally; 1 for a bad command line, a\n"
     "folder that cannot be opened or no display.\n";
 
@@ -74,7 +78,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
         return false;
       case 'u': userFigures = true; break;
       case 'c': PmUseClassicLook(); break;
-      default: status = Usage(std::string("unknown option ") + argv[optind - 1]); return false;
+      default: status = Usage("unknown option " + ShownName(argv[optind - 1])); return false;
     }
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
@@ -99,7 +103,7 @@ bool PrepareStart(int argc, char** argv, int& status) {
   }
   if (!warning.empty()) std::fprintf(stderr, "quilby: %s\n", warning.c_str());
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    status = Fail("cannot open the folder " + folder + ": " + std::strerror(errno));
+    status = Fail("cannot open the folder " + ShownName(folder) + ": " + std::strerror(errno));
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "engine/step.h"
 #include "engine/world.h"
 #include "tests/engine/output_recorder.h"
+#include "tests/thread_state.h"
 
 namespace {
 
@@ -422,8 +424,8 @@ TEST_F(ComputePriorityTest, PriorityClassIsTheThreadsSchedulingPolicy) {
   // Created in the idle-time class whatever the settings say.
   EXPECT_EQ(PolicyOf(tid), SCHED_IDLE);
 
-  if (geteuid() != 0 && DosSetPrty(PRTYS_THREAD, PRTYC_REGULAR, 0, computeTid) != 0)
-    GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
+  if (!MayLeaveIdleClass())
+    GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (CAP_SYS_NICE or RLIMIT_NICE)";
 
   struct Case {
     std::uint8_t idleTime;
@@ -451,19 +453,41 @@ TEST_F(ComputePriorityTest, HandOverLiftsAnIdleTimeThreadUntilItIsParked) {
     tid = gate.sleeperTid;
   }
   ASSERT_EQ(PolicyOf(tid), SCHED_IDLE);
-  if (geteuid() != 0) GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
+  const bool mayLift = MayLeaveIdleClass();
 
   // The window thread waits while the gate holds the compute thread short of
-  // parking; meanwhile the thread must be in the regular class.
+  // parking; meanwhile the thread must be in the regular class, when this
+  // user may put it there. Either way the window thread is blocked until the
+  // gate opens, and the thread is in the idle-time class again afterwards.
   StopRun();
-  std::thread window(WaitUntilParked);
+  pid_t windowTid = 0;
+  std::atomic<bool> waited{false};
+  std::atomic<bool> tidKnown{false};
+  std::thread window([&] {
+    windowTid = static_cast<pid_t>(syscall(SYS_gettid));
+    tidKnown.store(true);
+    WaitUntilParked();
+    waited.store(true);
+  });
   auto deadline = std::chrono::steady_clock::now() + PATIENCE;
-  while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
+  while (!(tidKnown.load() && BlockedInFutex(windowTid)) && !waited.load() &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
-  EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
+  EXPECT_FALSE(waited.load()) << "WaitUntilParked returned while the thread was held short of parking";
+  EXPECT_TRUE(BlockedInFutex(windowTid)) << "the window thread did not come to wait for the park";
+  if (mayLift) {
+    while (PolicyOf(tid) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
+  }
   OpenGate();
   window.join();
   EXPECT_EQ(PolicyOf(tid), SCHED_IDLE);
+  if (!mayLift) {
+    GTEST_SKIP() << "the hand-over waited and left the thread in SCHED_IDLE, but the lift to SCHED_OTHER "
+                    "was not checked: this user may not move a thread out of SCHED_IDLE (CAP_SYS_NICE or "
+                    "RLIMIT_NICE)";
+  }
 }
 
 // ---------------------------------------------------------------- Stress

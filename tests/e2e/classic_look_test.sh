@@ -59,13 +59,13 @@ windows_shown() { [ "$(quilby_windows | wc -l)" -ge "$1" ]; }
 # one of the table's.
 expect_in_table() {
   local name=$1 want=$2 dialog=${3:-} shot
-  e2e_until "$E2E_TIMEOUT" "$name: $want windows of the program are shown" windows_shown "$want"
+  e2e_until "$E2E_WAIT" "$name: $want windows of the program are shown" windows_shown "$want"
   if [ -n "$dialog" ]; then
     e2e_geometry "$dialog" D
-    e2e_shot_until "$E2E_TIMEOUT" "$name is painted" "$name-open.png" \
+    e2e_shot_until "$E2E_WAIT" "$name is painted" "$name-open.png" \
       e2e_pixel_is $((DX + 4 * s)) $((DY + DH / 2)) 204,204,204 >/dev/null
   fi
-  shot=$(e2e_shot_settled "$E2E_TIMEOUT" "$name comes to rest" "$name.png" "$SCREEN")
+  shot=$(e2e_shot_settled "$E2E_WAIT" "$name comes to rest" "$name.png" "$SCREEN")
   all_windows_in_table "$shot" "$want" || e2e_fail "$name: not every pel is one of the sixteen colours:$FOREIGN"
   e2e_log "$name: every pel of $want windows in the sixteen colours:$CHECKED"
 }

@@ -83,16 +83,31 @@ running1=$(e2e_shot_until 5 "the screen changes after Ctrl+S" 04-running.png e2e
 running2=$(e2e_shot_until 5 "the screen keeps changing while running" 05-running.png e2e_shot_differs "$running1" "$frame_rect")
 e2e_log "running: $(frame_difference "$running1" "$running2") pels changed between two screenshots"
 
+# Ctrl+L, which must change the picture, then Ctrl+R: prints the screenshot
+# $1 of the frame once it has settled, repainted whole at its first size.
+zoom_there_and_back() {
+  local from
+  from=$(e2e_shot "$1-from.png")
+  e2e_key ctrl+l
+  e2e_shot_until 5 "Ctrl+L changes the picture ($1)" "$1-enlarged.png" e2e_shot_differs "$from" "$frame_rect" >/dev/null
+  e2e_key ctrl+r
+  e2e_shot_settled 5 "the picture settles after Ctrl+R ($1)" "$1.png" "$frame_rect"
+}
+
 # After Ctrl+T the screen comes to rest, and stays at rest: a stopped run
-# draws nothing more, however long one looks (here two screenshots taken a
-# full second apart, after the first two that agree).
+# draws nothing more. At rest the status line may still show an earlier
+# generation than the last; a repaint shows the exact one. So the frame is
+# repainted twice, and the second must give back the first exactly, status
+# line included: a generation between them would have changed its TIME, and
+# the two repaints each wait for a change that the keys made.
 e2e_key ctrl+t
 stopped1=$(e2e_shot_settled 5 "the screen comes to rest after Ctrl+T" 06-stopped.png "$frame_rect")
-resting=$(e2e_now_us)
-e2e_until 5 "a second passes" eval '[ $(($(e2e_now_us) - resting)) -ge 1000000 ]'
-stopped2=$(e2e_shot 07-stopped.png)
-changed=$(frame_difference "$stopped1" "$stopped2")
-[ "$changed" -eq 0 ] || e2e_fail "$changed pels changed after Stop"
+exact=$(zoom_there_and_back 07-stopped-repainted)
+[ "$(e2e_difference "$stopped1" "$exact" "${WW}x$((WH - 45))+$WX+$WY")" = 0 ] ||
+  e2e_fail "the world changed after Stop (see $stopped1 and $exact)"
+stopped2=$(zoom_there_and_back 07-stopped-again)
+changed=$(frame_difference "$exact" "$stopped2")
+[ "$changed" -eq 0 ] || e2e_fail "$changed pels changed after Stop (see $exact and $stopped2)"
 read -r before _ <<<"$(white_pels "$stopped2" $cx0 $cy0 $gx1 $gy1)"
 [ "$before" -eq 0 ] || e2e_fail "$before cells in the glider's corner before Add"
 

@@ -57,22 +57,22 @@ cd "$figures"
 # ---------------------------------------------------------------- Moving, memory, Stop
 
 start_flood 1
-# For eight seconds the line keeps moving, screenshot after screenshot, and
-# the resident memory stays where it was.
+# For ninety moves of the line (about eight seconds on an idle machine), each
+# seen on a screenshot, the line keeps moving and the resident memory stays
+# where it was.
 rss_start=$(resident_kb)
 start=$(e2e_now_us)
-changes=0
 last=$MOVING
-while [ $(($(e2e_now_us) - start)) -lt 8000000 ]; do
-  last=$(e2e_shot_until 2 "the status line keeps moving" 1-moving.png e2e_shot_differs "$last" "$STATUS")
+for ((changes = 1; changes <= 90; changes++)); do
+  last=$(e2e_shot_until 2 "the status line keeps moving (move $changes)" 1-moving.png e2e_shot_differs "$last" "$STATUS")
   cp "$last" "$E2E_SHOTS/1-moved.png"
   last="$E2E_SHOTS/1-moved.png"
-  changes=$((changes + 1))
 done
 rss_end=$(resident_kb)
 growth=$((rss_end - rss_start))
-e2e_log "in 8 s the status line moved $changes times; resident memory $rss_start kB -> $rss_end kB ($growth kB)"
-[ "$growth" -lt 4096 ] || e2e_fail "the resident memory grew by $growth kB in 8 s"
+took=$((($(e2e_now_us) - start) / 1000))
+e2e_log "the status line moved 90 times in $took ms; resident memory $rss_start kB -> $rss_end kB ($growth kB)"
+[ "$growth" -lt 4096 ] || e2e_fail "the resident memory grew by $growth kB in 90 moves of the status line"
 
 # Ctrl+T: the line comes to rest at once and stays there. Screenshots follow
 # each other until three in a row agree; the first of those was taken when
@@ -81,9 +81,11 @@ stop=$(e2e_now_us)
 e2e_key ctrl+t
 same=0 n=0
 rest_at=$(e2e_now_us)
+rest_deadline=$((stop + $(e2e_stretched_us 2)))
 stopped=$(e2e_shot 1-stop-0.png)
 while [ "$same" -lt 2 ]; do
-  [ $(($(e2e_now_us) - stop)) -lt 2000000 ] || e2e_fail "the status line does not come to rest within 2 s of Ctrl+T"
+  [ "$(e2e_now_us)" -lt "$rest_deadline" ] ||
+    e2e_fail "the status line does not come to rest within $(e2e_stretched 2) s of Ctrl+T"
   n=$((n + 1))
   taken=$(e2e_now_us)
   shot=$(e2e_shot "1-stop-$n.png")

@@ -15,8 +15,11 @@
 #
 # Nothing here sleeps for a fixed time to let the program catch up: every wait
 # polls for the event it needs and fails with a message at a deadline, so a
-# busy machine makes a test slower, never wrong. The deadlines scale with
-# E2E_TIMEOUT (seconds, default 15).
+# busy machine makes a test slower, never wrong. A deadline that a test
+# names, in seconds, is what an idle machine needs with room to spare, and
+# the harness stretches every one of them by E2E_TIMEOUT / 15: E2E_TIMEOUT is
+# the deadline of an ordinary wait (E2E_WAIT) in seconds, default 15, so
+# E2E_TIMEOUT=45 makes every wait three times as long.
 #
 # Environment: E2E_DISPLAYS, the range of X displays to try (default 90-140);
 # E2E_WM=none runs without a window manager; E2E_SHOTS, where screenshots go;
@@ -27,6 +30,7 @@ E2E_PIDS=()
 E2E_TMP=$(mktemp -d /tmp/quilby-e2e.XXXXXX)
 E2E_SHOTS=${E2E_SHOTS:-$PWD/shots}
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+E2E_WAIT=15
 E2E_DISPLAYS=${E2E_DISPLAYS:-90-140}
 E2E_WM=${E2E_WM:-openbox}
 E2E_SCREEN=${E2E_SCREEN:-1280x800x24}
@@ -56,16 +60,22 @@ e2e_log() { echo "e2e: $*"; }
 # Microseconds since the epoch.
 e2e_now_us() { echo "${EPOCHREALTIME/./}"; }
 
+# e2e_stretched SECONDS, e2e_stretched_us SECONDS: a deadline of SECONDS (a
+# decimal number) stretched by E2E_TIMEOUT / E2E_WAIT, in seconds or in
+# microseconds.
+e2e_stretched() { awk -v s="$1" -v t="$E2E_TIMEOUT" -v w="$E2E_WAIT" 'BEGIN { printf "%g", s * t / w }'; }
+e2e_stretched_us() { awk -v s="$1" -v t="$E2E_TIMEOUT" -v w="$E2E_WAIT" 'BEGIN { printf "%d", s * t / w * 1000000 }'; }
+
 # e2e_until SECONDS WHAT COMMAND [ARGS...]: runs COMMAND every 50 ms until it
-# succeeds, and fails the test naming WHAT when SECONDS (a decimal number)
-# have passed without that.
+# succeeds, and fails the test naming WHAT when SECONDS (a decimal number,
+# stretched) have passed without that.
 e2e_until() {
   local seconds=$1 what=$2
   shift 2
   local deadline
-  deadline=$(($(e2e_now_us) + $(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000000 }')))
+  deadline=$(($(e2e_now_us) + $(e2e_stretched_us "$seconds")))
   until "$@"; do
-    [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "not within ${seconds}s: $what"
+    [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "not within $(e2e_stretched "$seconds")s: $what"
     sleep "$E2E_POLL"
   done
 }
@@ -77,14 +87,14 @@ e2e_until() {
 # moment: the server that does not get the lock ends, and the next display is
 # tried.
 e2e_start_x() {
-  local n pid tries first last
+  local n pid deadline first last
   first=${E2E_DISPLAYS%-*} last=${E2E_DISPLAYS#*-}
   for n in $(seq "$first" "$last"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
     pid=$!
-    tries=0
-    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    deadline=$(($(e2e_now_us) + $(e2e_stretched_us 10)))
+    while kill -0 "$pid" 2>/dev/null && [ "$(e2e_now_us)" -lt "$deadline" ]; do
       # Ours only when the lock names our server.
       if [ "$({ tr -d ' ' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$pid" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
         E2E_PIDS+=("$pid")
@@ -94,7 +104,6 @@ e2e_start_x() {
         [ "$E2E_WM" = none ] || e2e_start_wm
         return 0
       fi
-      tries=$((tries + 1))
       sleep 0.1
     done
     kill "$pid" 2>/dev/null || true
@@ -115,7 +124,7 @@ e2e_start_wm() {
     openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
     pid=$!
     E2E_PIDS+=("$pid")
-    deadline=$(($(e2e_now_us) + 2 * E2E_TIMEOUT * 1000000))
+    deadline=$(($(e2e_now_us) + $(e2e_stretched_us $((2 * E2E_WAIT)))))
     while kill -0 "$pid" 2>/dev/null && [ "$(e2e_now_us)" -lt "$deadline" ]; do
       if e2e_wm_ready; then
         e2e_log "window manager: openbox"
@@ -158,7 +167,7 @@ e2e_expect_exit() {
 # Prints the id of the visible window whose name is exactly $1, waiting for it.
 e2e_window() {
   local id
-  id=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+  id=$(timeout "$(e2e_stretched "$E2E_WAIT")" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
   [ -n "$id" ] || e2e_fail "no window named '$1' (program log: $(cat "$E2E_TMP/app.log"))"
   echo "$id"
 }
@@ -180,7 +189,7 @@ e2e_active_dialog() {
 # e2e_dialog [ID...]: waits until a dialog other than those named has the
 # focus, and prints its id. Dialogs have no title to search for.
 e2e_dialog() {
-  e2e_until "$E2E_TIMEOUT" "a dialog opens and has the focus" _e2e_dialog_found "$@"
+  e2e_until "$E2E_WAIT" "a dialog opens and has the focus" _e2e_dialog_found "$@"
   echo "$E2E_DIALOG"
 }
 _e2e_dialog_found() { E2E_DIALOG=$(e2e_active_dialog "$@"); }
@@ -189,9 +198,9 @@ _e2e_dialog_found() { E2E_DIALOG=$(e2e_active_dialog "$@"); }
 e2e_window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Waits until window $1 is gone from the screen.
-e2e_wait_gone() { e2e_until "$E2E_TIMEOUT" "window $1 goes away" e2e_window_gone "$1"; }
+e2e_wait_gone() { e2e_until "$E2E_WAIT" "window $1 goes away" e2e_window_gone "$1"; }
 
-e2e_focus() { timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || e2e_fail "cannot focus window $1"; }
+e2e_focus() { timeout "$(e2e_stretched "$E2E_WAIT")" xdotool windowfocus --sync "$1" || e2e_fail "cannot focus window $1"; }
 
 # Keys to the window that has the focus, as a user types them.
 e2e_key() { xdotool key --delay 50 "$@"; }

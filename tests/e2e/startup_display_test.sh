@@ -7,6 +7,8 @@ quilby=$(realpath "$1")
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 0700 "$runtime"
+# The deadline that catches a hang, stretched like the harness's deadlines.
+deadline=$(awk -v t="${E2E_TIMEOUT:-15}" 'BEGIN { printf "%g", 20 * t / 15 }')
 
 deaf="quilby: cannot open a display (no X server answers at DISPLAY=:1999)"
 unset_display="quilby: cannot open a display (DISPLAY is not set)"
@@ -27,7 +29,7 @@ for c in "${cases[@]}"; do
   status=0
   # shellcheck disable=SC2086 # the environment is a list of words
   output=$(env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" $environment \
-    timeout 20 "$quilby" 2>&1 >/dev/null) || status=$?
+    timeout "$deadline" "$quilby" 2>&1 >/dev/null) || status=$?
   if [ "$status" -ne 1 ] || [ "$output" != "$expected" ]; then
     echo "FAIL: $what: status $status, standard error: $output" >&2
     failed=1

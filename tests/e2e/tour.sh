@@ -37,12 +37,12 @@ quilby_tour() {
   e2e_key F10 Down
   "$visit" life-menu 2
   e2e_key Escape Escape
-  e2e_until "$E2E_TIMEOUT" "the LiFe menu closes" quilby_no_menu
+  e2e_until "$E2E_WAIT" "the LiFe menu closes" quilby_no_menu
   e2e_focus "$frame"
   e2e_key alt+o Down
   "$visit" option-menu 2
   e2e_key Escape Escape
-  e2e_until "$E2E_TIMEOUT" "the Option menu closes" quilby_no_menu
+  e2e_until "$E2E_WAIT" "the Option menu closes" quilby_no_menu
   e2e_focus "$frame"
 
   e2e_key ctrl+i

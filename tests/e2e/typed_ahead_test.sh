@@ -62,9 +62,9 @@ expect_one_dialog() {
   local what=$1
   shift
   type_ahead "$@"
-  e2e_until "$E2E_TIMEOUT" "exactly one dialog shows after $what" dialogs_are 1
+  e2e_until "$E2E_WAIT" "exactly one dialog shows after $what" dialogs_are 1
   e2e_key Escape
-  e2e_until "$E2E_TIMEOUT" "no dialog is left after Escape ($what typed ahead)" dialogs_are 0
+  e2e_until "$E2E_WAIT" "no dialog is left after Escape ($what typed ahead)" dialogs_are 0
   e2e_log "$what typed ahead: one dialog, and Escape closed it"
 }
 
@@ -82,7 +82,7 @@ shows_cells() { [ "$(e2e_count_pels "$1" "$client" '#FFFFFF')" -gt 0 ]; }
 placed() { dialogs_are 0 && shows_cells "$1"; }
 
 type_ahead ctrl+i Down Return
-e2e_shot_until "$E2E_TIMEOUT" "the first figure is placed and no dialog is left after Ctrl+I Down Return" \
+e2e_shot_until "$E2E_WAIT" "the first figure is placed and no dialog is left after Ctrl+I Down Return" \
   placed.png placed >/dev/null
 e2e_log "Ctrl+I Down Return typed ahead: the figure is placed, no dialog is left"
 
@@ -92,22 +92,22 @@ e2e_log "Ctrl+I Down Return typed ahead: the figure is placed, no dialog is left
 no_cells() { ! shows_cells "$1"; }
 fresh_program() {
   e2e_key ctrl+q
-  e2e_expect_exit "Ctrl+Q" "$E2E_TIMEOUT"
+  e2e_expect_exit "Ctrl+Q" "$E2E_WAIT"
   e2e_start_app "$quilby"
   frame=$(e2e_window "QUILBY")
   e2e_focus "$frame"
   e2e_geometry "$frame"
   client="$((WW - 40))x$((WH - 80))+$WX+$((WY + 30))"
-  e2e_shot_until "$E2E_TIMEOUT" "the new program's client shows no cells" fresh.png no_cells >/dev/null
+  e2e_shot_until "$E2E_WAIT" "the new program's client shows no cells" fresh.png no_cells >/dev/null
 }
 fresh_program
 xdotool key --delay 0 ctrl+i Down Return
-e2e_shot_until "$E2E_TIMEOUT" "Ctrl+I Down Return, not held, places the figure and leaves no dialog" \
+e2e_shot_until "$E2E_WAIT" "Ctrl+I Down Return, not held, places the figure and leaves no dialog" \
   placed-live.png placed >/dev/null
 e2e_log "Ctrl+I Down Return, not held: the figure is placed, no dialog is left"
 fresh_program
 xdotool key --delay 0 ctrl+i Escape ctrl+i Escape ctrl+i Escape ctrl+i Down Return
-e2e_shot_until "$E2E_TIMEOUT" "three Ctrl+I Escape and Ctrl+I Down Return, not held, place the figure" \
+e2e_shot_until "$E2E_WAIT" "three Ctrl+I Escape and Ctrl+I Down Return, not held, place the figure" \
   placed-escapes.png placed >/dev/null
 e2e_log "three Ctrl+I Escape, then Ctrl+I Down Return, not held: the figure is placed, no dialog is left"
 
@@ -117,27 +117,27 @@ fresh_program
 e2e_key ctrl+i
 dialog=$(e2e_dialog "$frame")
 e2e_click $((WX + WW - 60)) $((WY + 40))
-e2e_until "$E2E_TIMEOUT" "the dialog has the focus after a click on the main window" \
+e2e_until "$E2E_WAIT" "the dialog has the focus after a click on the main window" \
   eval '[ "$(xdotool getactivewindow)" = "$dialog" ]'
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
 [[ "$stacking" == *"$(printf '0x%x' "$dialog")" ]] || e2e_fail "the dialog is not on top: $stacking"
 e2e_shot clicked-frame.png >/dev/null
 e2e_key Down Return
-e2e_shot_until "$E2E_TIMEOUT" "Down Return after the click place the figure" placed-after-click.png placed >/dev/null
+e2e_shot_until "$E2E_WAIT" "Down Return after the click place the figure" placed-after-click.png placed >/dev/null
 e2e_log "a click on the main window left the dialog on top with its keys"
 
 # While the run goes on, Init is disabled; the Stop typed before it enables
 # it again by the time Ctrl+I's turn comes.
 before=$(e2e_shot running-before.png)
 e2e_key ctrl+s
-e2e_shot_until "$E2E_TIMEOUT" "the glider moves after Ctrl+S" running.png e2e_shot_differs "$before" "$client" >/dev/null
+e2e_shot_until "$E2E_WAIT" "the glider moves after Ctrl+S" running.png e2e_shot_differs "$before" "$client" >/dev/null
 expect_one_dialog "Ctrl+T Ctrl+I while running" ctrl+t ctrl+i
 
 expect_one_dialog "Ctrl+I Ctrl+I" ctrl+i ctrl+i
 e2e_key ctrl+i
-e2e_until "$E2E_TIMEOUT" "Ctrl+I reaches the main window after the dialog" dialogs_are 1
+e2e_until "$E2E_WAIT" "Ctrl+I reaches the main window after the dialog" dialogs_are 1
 e2e_key Escape
-e2e_until "$E2E_TIMEOUT" "the dialog closes" dialogs_are 0
+e2e_until "$E2E_WAIT" "the dialog closes" dialogs_are 0
 e2e_log "after it the main window has the keys again"
 
 expect_one_dialog "Ctrl+D Ctrl+D" ctrl+d ctrl+d
@@ -152,11 +152,11 @@ expect_one_dialog "two clicks on About" click "$about_x" "$about_y" click "$abou
 # The Ctrl+Q reaches the dialog, which has no use for it: the dialog stays,
 # shown after the Escape that a later, untyped-ahead key sends.
 type_ahead ctrl+i ctrl+q
-e2e_until "$E2E_TIMEOUT" "Select Figure shows after Ctrl+I Ctrl+Q" dialogs_are 1
+e2e_until "$E2E_WAIT" "Select Figure shows after Ctrl+I Ctrl+Q" dialogs_are 1
 e2e_app_running || e2e_fail "Ctrl+Q typed behind Ctrl+I ended the program"
 e2e_key Escape
-e2e_until "$E2E_TIMEOUT" "the dialog closes" dialogs_are 0
+e2e_until "$E2E_WAIT" "the dialog closes" dialogs_are 0
 e2e_app_running || e2e_fail "Ctrl+Q typed behind Ctrl+I ended the program"
 e2e_log "Ctrl+I Ctrl+Q typed ahead: the Ctrl+Q went to the dialog, the program goes on"
 e2e_key ctrl+q
-e2e_expect_exit "Ctrl+Q" "$E2E_TIMEOUT"
+e2e_expect_exit "Ctrl+Q" "$E2E_WAIT"

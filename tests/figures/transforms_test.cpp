@@ -79,22 +79,23 @@ TEST(Transforms, Table) {
   }
 }
 
+// On the largest square a half turn takes (column, row) to (256 - column,
+// 256 - row), which stays inside it; both mirrors must do the same. The
+// cells are not symmetric under it, so a transform that did nothing fails.
 TEST(Transforms, BothMirrorsEqualHalfTurnAndKeepCellsInTheSquare) {
   Cells cells;
   for (int column = 1; column <= 255; column += 17) cells.emplace_back(column, 256 - column);
   cells.emplace_back(255, 255);
+  Cells halfTurned;
+  for (auto [column, row] : cells) halfTurned.emplace_back(256 - column, 256 - row);
+  ASSERT_NE(halfTurned, cells);
   Figure mirrored = MakeFigure(cells, 255);
   Horiz(mirrored);
   Vert(mirrored);
   Figure turned = MakeFigure(cells, 255);
   RotateFigure(turned, 2);
-  EXPECT_EQ(CellsOf(mirrored), CellsOf(turned));
-  for (auto [column, row] : CellsOf(turned)) {
-    EXPECT_GE(column, 1);
-    EXPECT_LE(column, 255);
-    EXPECT_GE(row, 1);
-    EXPECT_LE(row, 255);
-  }
+  EXPECT_EQ(CellsOf(turned), halfTurned);
+  EXPECT_EQ(CellsOf(mirrored), halfTurned);
 }
 
 }  // namespace

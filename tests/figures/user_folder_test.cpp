@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <sstream>
 #include <string>
@@ -78,14 +79,18 @@ TEST_F(UserFigures, LaterStartsChangeNothingTheUserDid) {
   EXPECT_EQ(ReadFolder(figures_), mine);
 }
 
-// Two programs started at once: each finds the folder whole, and one copy of
-// the gallery is all that is left.
+// Programs started at once: each finds the folder whole, and one copy of the
+// gallery is all that is left. The threads wait for each other before they
+// seed, so that they race for the folder instead of starting one after the
+// other as they are made.
 TEST_F(UserFigures, ProgramsStartedTogetherShareOneWholeFolder) {
   constexpr int STARTS = 8;
   std::vector<std::thread> starts;
   std::atomic<int> seeded{0};
+  std::latch together(STARTS);
   for (int i = 0; i < STARTS; ++i) {
     starts.emplace_back([&] {
+      together.arrive_and_wait();
       std::string error;
       if (SeedFigureFolder(figures_, (dir_ / "gallery").string(), error) && ReadFolder(figures_) == GALLERY)
         ++seeded;

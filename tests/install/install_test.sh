@@ -31,6 +31,23 @@ expected_files() {
     share/man/man6/quilby.6.gz share/man/man1/quilby-run.1.gz share/man/man1/quilby-import.1.gz
   for size in 16 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/quilby.png"; done
   for figure in "$source"/gallery/*.lif; do echo "share/quilby/gallery/$(basename "$figure")"; done
+  [ -z "$python_module" ] || echo "lib/python3/dist-packages/$python_module"
+}
+
+# The Python module as the build made it (quilby.cpython-311-x86_64-linux-gnu.so),
+# unless it was left out.
+python_module=$(cd "$build/python" 2>/dev/null && ls quilby.*.so 2>/dev/null || true)
+
+# The installed module imports in Debian's python3 from where it is, and
+# reports the version.
+check_python_module() {
+  [ -n "$python_module" ] || return 0
+  local out
+  out=$(cd "$E2E_TMP" && PYTHONPATH=$1/lib/python3/dist-packages /usr/bin/python3 -c \
+    'import quilby; w = quilby.World(); w.place(quilby.parse("x = 3, y = 1\n3o!")); w.step(1); print(quilby.__version__, w.population)') ||
+    fail "the installed module does not import"
+  [ "$out" = "$version 3" ] || fail "the installed module says '$out'"
+  e2e_log "the Python module imports and steps"
 }
 
 # $1: the listing that was found, one path a line below the prefix.
@@ -71,6 +88,10 @@ check_files() {
   done
   grep -q '^CLASSIC BEHAVIOUR' "$E2E_TMP/quilby.txt" && grep -q '4000 live cells' "$E2E_TMP/quilby.txt" ||
     fail "quilby(6) does not explain the classic behaviour"
+  ! grep -q 'BEHAVIOUR in quilby(6)' "$E2E_TMP/quilby.txt" || fail "quilby(6) sends its reader to quilby(6)"
+  for program in quilby-run quilby-import; do
+    grep -q '^EXAMPLES' "$E2E_TMP/$program.txt" || fail "$program(1) has no EXAMPLES"
+  done
   for size in 16 24 32 48 64 128 256; do
     png="$root/share/icons/hicolor/${size}x$size/apps/quilby.png"
     file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "$png: $(file -b "$png")"
@@ -132,7 +153,7 @@ run_user_figures() {
     >"$E2E_TMP/app.log" 2>&1 &
   E2E_APP=$!
   E2E_PIDS+=("$E2E_APP")
-  e2e_until "$E2E_TIMEOUT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
+  e2e_until "$E2E_WAIT" "quilby --user-figures starts in $data/quilby/figures" works_in "$E2E_APP" "$data/quilby/figures"
   kill "$E2E_APP"
   wait "$E2E_APP" 2>/dev/null || true
 }
@@ -195,6 +216,7 @@ case $mode in
     check_file_list "$E2E_TMP/files"
     check_files "$stage/usr"
     check_programs "$stage/usr"
+    check_python_module "$stage/usr"
     check_user_figures "$stage/usr"
     ;;
   deb)
@@ -212,11 +234,17 @@ case $mode in
     for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
       grep -Eq "(^|, )${library//+/\\+} \(>= [0-9]" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
+    if [ -n "$python_module" ]; then
+      python=$(/usr/bin/python3 -c 'import sys; print("%d.%d %d.%d" % (sys.version_info[:2] + (sys.version_info[0], sys.version_info[1] + 1)))')
+      grep -Fq "python3 (>= ${python% *}~), python3 (<< ${python#* })" <<<"$depends" ||
+        fail "Depends lacks the python3 the module was built for: $depends"
+    fi
     e2e_log "Depends: $depends"
     check_lintian "$deb"
     dpkg-deb -x "$deb" "$stage"
     check_files "$stage/usr"
     check_programs "$stage/usr"
+    check_python_module "$stage/usr"
     check_user_figures "$stage/usr"
     ;;
   *) fail "usage: install_test.sh staged|deb BUILD SOURCE" ;;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -312,6 +314,18 @@ TEST_F(ImportCommandTest, AFifoIsRefusedWithoutWaitingForAWriter) {
   EXPECT_FALSE(Exists("out.lif"));
 }
 
+// True once process pid waits for its standard input, blocked in read() on
+// fd 0 or in the poll() that may come before it: /proc/PID/syscall names the
+// system call a process is blocked in, then its arguments. The tool reads its
+// input only after its first look at OUT.
+bool WaitsForInput(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fd;
+  if (!(in >> number >> fd)) return false;
+  return (number == SYS_read && fd == "0x0") || number == SYS_poll || number == SYS_ppoll;
+}
+
 // OUT is looked at before the input is read; a file that appears there while
 // the input is still coming is kept all the same.
 TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
@@ -330,14 +344,17 @@ TEST_F(ImportCommandTest, AFileWrittenMeanwhileIsNeverReplaced) {
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
-  // Wait until it sleeps on its input, past its first look at OUT.
+  // Only a file that appears after the first look at OUT tests the race:
+  // without that wait the test would pass by the early look alone.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t state = text.rfind(") ");
-    if ((state != std::string::npos && text[state + 2] == 'S') || std::chrono::steady_clock::now() > deadline)
-      break;
+  while (!WaitsForInput(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      close(input[1]);
+      waitpid(pid, nullptr, 0);
+      FAIL() << "quilby-import did not come to wait for its input within 30 s (standard error: "
+             << Read("err.txt") << ")";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   Write("mine.lif", "mine\n0 0\nBEGIN\na\n");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "resources/option_dialogs.h"
 #include "resources/program.h"
 #include "resources/select_figure_dialog.h"
+#include "tests/thread_state.h"
 #include "tests/ui/figure_folder.h"
 #include "tests/ui/main_window.h"
 #include "tests/ui/window_fixture.h"
@@ -508,16 +510,26 @@ TEST_F(CommandsTest, ACommandTypedAheadOfAMessageBoxOpensNoDialog) {
 // draws with a death in it after arming waits until the window thread is in
 // the hand-over. WaitUntilParked lifts an idle-time thread to the regular
 // class while it waits for it (control/compute.h), so the held thread sees
-// the hand-over begin in its own scheduling class. A step hands its draws
-// over before it ends, so the hold is inside the step.
+// the hand-over begin in its own scheduling class; where this user may not
+// lift a thread, it sees the window thread, after OK, blocked in a futex
+// wait, which is the wait for the park (the held thread holds no lock the
+// window thread could be waiting for). A step hands its draws over before
+// it ends, so the hold is inside the step.
 struct StepGate {
   std::mutex mutex;
   std::condition_variable changed;
   bool armed = false;
   bool entered = false;
   bool idleWhenEntered = false;
+  bool heldToDeadline = false;
+  pid_t windowTid = 0;
+  std::atomic<bool> okPressed{false};
 };
 StepGate gate;
+
+bool WindowThreadInHandOver() {
+  return sched_getscheduler(0) == SCHED_OTHER || (gate.okPressed.load() && BlockedInFutex(gate.windowTid));
+}
 
 void GatedDrawCells(const CellDraw* draws, std::uint32_t count) {
   const bool death =
@@ -530,15 +542,17 @@ void GatedDrawCells(const CellDraw* draws, std::uint32_t count) {
       gate.changed.notify_all();
       lock.unlock();
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (sched_getscheduler(0) != SCHED_OTHER && std::chrono::steady_clock::now() < deadline)
+      while (!WindowThreadInHandOver() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
+      lock.lock();
+      gate.heldToDeadline = !WindowThreadInHandOver();
     }
   }
   frontEndOutput.DrawCells(draws, count);
 }
 
 TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
-  if (geteuid() != 0) GTEST_SKIP() << "this user may not move a thread out of SCHED_IDLE (RLIMIT_NICE)";
+  gate.windowTid = static_cast<pid_t>(syscall(SYS_gettid));
   FigureFolder folder;
   folder.Write("glider.lif", "Glider", "0 0", GLIDER_PATTERN);
   // A blinker: every step has deaths, so the gate is met inside a step.
@@ -561,9 +575,16 @@ TEST_F(CommandsTest, InitRightAfterStopWaitsForTheStepInProgress) {
   // The step is let go only once the window thread waits for it, after the
   // user has pressed OK: a placement that did not wait would be done by
   // then, and the rest of the step would run over the new world.
-  Command('I', Choose(0));
+  Command('I', [](HWND dialog) {
+    Choose(0)(dialog);
+    gate.okPressed.store(true);
+  });
   WaitUntilParked();
   engineOutput = frontEndOutput;
+  {
+    std::lock_guard lock(gate.mutex);
+    EXPECT_FALSE(gate.heldToDeadline) << "the window thread was not seen in the hand-over";
+  }
 
   EXPECT_EQ(world.generation, 0u);
   EXPECT_EQ(CurrentCells(), Placed(GLIDER, DEFAULT_ORIGIN_X, DEFAULT_ORIGIN_Y));
