@@ -58,6 +58,10 @@ struct WorldObject {
   std::uint64_t Generation() const { return base + world.world().generation; }
 };
 
+// Refuses, with RuntimeError, a call on a world that another thread is
+// stepping.
+void ExpectIdle(const WorldObject& w);
+
 // The current cells in list order, as quilby-run hands them to its writers.
 std::vector<CellSlot> CurrentCells(const World& w);
 

@@ -192,7 +192,9 @@ void WriteGif(py::handle path, const py::iterable& frames, py::handle delay, py:
   std::vector<std::vector<CellSlot>> shown;
   for (py::handle frame : frames) {
     if (py::isinstance<WorldObject>(frame)) {
-      shown.push_back(CurrentCells(frame.cast<WorldObject&>().world.world()));
+      const WorldObject& w = frame.cast<WorldObject&>();
+      ExpectIdle(w);
+      shown.push_back(CurrentCells(w.world.world()));
     } else if (py::isinstance<PatternObject>(frame)) {
       shown.push_back(PlacedCells(frame.cast<PatternObject&>()));
     } else {

@@ -15,11 +15,6 @@ namespace {
 // lock taken and given back costs nothing beside them.
 constexpr std::uint64_t CHUNK = 256;
 
-// Refuses a call on a world that another thread is stepping.
-void ExpectIdle(const WorldObject& w) {
-  if (w.stepping) throw std::runtime_error("this World is being stepped by another thread");
-}
-
 void Step(WorldObject& w, py::handle count) {
   const long long n = WholeNumber(count, "n");
   if (n < 0) throw py::value_error("n must be 0 or more generations, not " + std::to_string(n));
@@ -150,6 +145,10 @@ void Write(const WorldObject& w, py::handle where, py::handle scale, const std::
 
 }  // namespace
 
+void ExpectIdle(const WorldObject& w) {
+  if (w.stepping) throw std::runtime_error("this World is being stepped by another thread");
+}
+
 std::vector<CellSlot> CurrentCells(const World& w) {
   const CellSlot* first = (w.generation & 1) == 0 ? &w.slots[1] : &w.slots[w.highStart];
   return std::vector<CellSlot>(first, first + CurrentCount(w));
@@ -169,9 +168,14 @@ with RuntimeError.
           "width", [](py::object) { return USABLE_COLUMNS; }, "510 cells.")
       .def_property_readonly_static(
           "height", [](py::object) { return USABLE_ROWS; }, "446 cells.")
-      .def_property_readonly("generation", &WorldObject::Generation,
-                             "The generation: 0 after place or clear (or the Gen= of an RLE placed into an "
-                             "empty world), one more for every step.")
+      .def_property_readonly(
+          "generation",
+          [](const WorldObject& w) {
+            ExpectIdle(w);
+            return w.Generation();
+          },
+          "The generation: 0 after place or clear (or the Gen= of an RLE placed into an "
+          "empty world), one more for every step.")
       .def_property_readonly(
           "population",
           [](const WorldObject& w) {
@@ -223,6 +227,7 @@ when it may be written, and keeps its mode. Raises ValueError for another
 suffix or a figure too large, OSError when the file cannot be written.
 )doc")
       .def("__repr__", [](const WorldObject& w) {
+        if (w.stepping) return std::string("<quilby.World being stepped>");
         return "<quilby.World generation " + std::to_string(w.Generation()) + ", " +
                std::to_string(CurrentCount(w.world.world())) + " cells>";
       });

@@ -202,13 +202,21 @@ def test_writers_are_quilby_runs(quilby_run, tmp_path):
     quilby.read(GALLERY / "gosper.lif").write(tmp_path / "p.rle")
     quilby_run("-o", tmp_path / "run0.rle", GALLERY / "gosper.lif")
     assert (tmp_path / "p.rle").read_bytes() == (tmp_path / "run0.rle").read_bytes()
-    readonly = tmp_path / "readonly.rle"
-    readonly.write_text("kept")
-    readonly.chmod(0o444)
-    if not __import__("os").access(readonly, __import__("os").W_OK):
-        with pytest.raises(OSError):
-            w.write(readonly)
-        assert readonly.read_text() == "kept"
+    # A read-only file is refused and kept where quilby-run refuses it (root
+    # may write it, and does).
+    for name in ["run", "module"]:
+        (tmp_path / (name + "-readonly.rle")).write_text("kept")
+        (tmp_path / (name + "-readonly.rle")).chmod(0o444)
+    status, _, err = quilby_run("-g", 77, "-o", tmp_path / "run-readonly.rle", GALLERY / "gosper.lif")
+    if status == 1:
+        with pytest.raises(PermissionError) as refused:
+            w.write(tmp_path / "module-readonly.rle")
+        assert refused.value.strerror.replace("module-", "run-") in err
+    else:
+        w.write(tmp_path / "module-readonly.rle")
+    assert (tmp_path / "module-readonly.rle").read_text() == (tmp_path / "run-readonly.rle").read_text()
+    with pytest.raises(FileNotFoundError):
+        w.write(tmp_path / "no folder" / "x.rle")
     # A pattern in a world would be 1 cell from the left: not a figure.
     edge = quilby.World()
     edge.place(quilby.parse("#CXRLE Pos=-255,0\nx = 1, y = 1\no!"))
