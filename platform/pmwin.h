@@ -382,11 +382,13 @@ constexpr LONG SPTR_WAIT = 3;
 PCSZ PmChooseDisplay();
 
 // What the program does when its display goes away under it (the X server
-// ends, or closes the program's connection): hook runs on the window thread,
-// and then the process ends with status 1 without running any destructor or
-// exit handler, so nothing is torn down under a thread that still draws.
-// Call after WinInitialize; the hook must not need the display.
-void PmSetDisplayLostHook(void (*hook)());
+// ends, or closes the program's connection, or another program destroys one
+// of its windows): hook runs on the window thread with why, such as "the
+// display connection was lost", and then the process ends with status 1
+// without running any destructor or exit handler, so nothing is torn down
+// under a thread that still draws. Call after WinInitialize; the hook must
+// not need the display.
+void PmSetDisplayLostHook(void (*hook)(PCSZ why));
 
 // Names the desktop entry that starts the program (its id without
 // ".desktop"), before WinInitialize: a desktop, Wayland's above all, ties

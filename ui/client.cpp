@@ -219,9 +219,9 @@ void ShutDown() {
   FreeWorld();
 }
 
-void LoseDisplay() {
+void LoseDisplay(PCSZ why) {
   ParkComputeThread();
-  std::fputs("quilby: the display connection was lost\n", stderr);
+  std::fprintf(stderr, "quilby: %s\n", why);
 }
 
 // ---------------------------------------------------------------- The window procedure

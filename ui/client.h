@@ -44,7 +44,7 @@ void ShutDown();
 // The end of a run whose display has gone away: parks the compute thread, so
 // that it draws into nothing the process end could tear down, and says why
 // on standard error. The window layer then ends the process with status 1.
-void LoseDisplay();
+void LoseDisplay(PCSZ why);
 
 // The window procedure of class "LIFE". After WM_CLOSE it draws nothing and
 // lets commands, menu initialisation, UM_STATUS and UM_OVERFLOW go, since the

@@ -13,14 +13,23 @@
 // So the first word Qt says about a broken connection ends the process here
 // instead: the program's hook runs first (it parks its drawing thread), then
 // the process ends at once with status 1, running no destructor.
+//
+// Another client can also destroy one of the program's windows (a kill tool,
+// a misbehaving window manager). The connection then stays whole, but the
+// window is gone for good and Qt carries on as if it were there: the process
+// would run on with nothing on the screen. The server's notice of that
+// destruction ends the process the same way.
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QStringList>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +69,7 @@ PCSZ ProbeX11() {
   return problem.c_str();
 }
 
-void (*displayLostHook)() = nullptr;
+void (*displayLostHook)(PCSZ why) = nullptr;
 QtMessageHandler qtMessageHandler = nullptr;
 
 bool ConnectionBroken() {
@@ -68,14 +77,31 @@ bool ConnectionBroken() {
   return x11 && x11->connection() && xcb_connection_has_error(x11->connection()) != 0;
 }
 
-[[noreturn]] void EndForLostDisplay() {
+[[noreturn]] void EndForLostDisplay(PCSZ why = "the display connection was lost") {
   static bool ending = false;
   if (!ending) {
     ending = true;
-    if (displayLostHook) displayLostHook();
+    if (displayLostHook) displayLostHook(why);
   }
   std::_Exit(1);
 }
+
+// The server tells a window's own client of its destruction. A window Qt
+// destroys itself has lost its platform window by the time the notice
+// arrives; one that still has it was destroyed by another client.
+class DestroyWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+      if (window->handle() && window->winId() == destroyed->window)
+        EndForLostDisplay("a window was destroyed by another program");
+    return false;
+  }
+};
 
 // Qt's messages pass unchanged, except the first one on the window thread
 // once the connection is broken.
@@ -110,10 +136,12 @@ PCSZ PmChooseDisplay() {
   return nullptr;
 }
 
-void PmSetDisplayLostHook(void (*hook)()) {
+void PmSetDisplayLostHook(void (*hook)(PCSZ why)) {
   if (!pm::OnWindowThread()) return;
   if (!qtMessageHandler) {
     qtMessageHandler = qInstallMessageHandler(WatchMessages);
+    static DestroyWatch destroyWatch;
+    QCoreApplication::instance()->installNativeEventFilter(&destroyWatch);
     std::atexit(EndAtExit);
     // A write to a connection the server has just closed would otherwise end
     // the program with SIGPIPE, silently and without parking the thread;

@@ -5,7 +5,9 @@
 
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +18,10 @@ void KeptItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   QStyleOptionViewItem item = option;
   initStyleOption(&item, index);
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+  if (view && (item.state & QStyle::State_HasFocus) && !(item.state & QStyle::State_Selected)) {
+    PaintUnchosenCurrent(painter, option, index);
+    return;
+  }
   const QTransform& transform = painter->worldTransform();
   const QBrush background =
       view ? view->viewport()->palette().brush(view->viewport()->backgroundRole()) : QBrush();
@@ -56,6 +62,27 @@ void KeptItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     kept = pels_.insert(key, image);
   }
   painter->drawImage(item.rect.topLeft(), *kept);
+}
+
+void KeptItemDelegate::PaintUnchosenCurrent(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+  QStyleOptionViewItem plain = option;
+  plain.state &= ~QStyle::State_HasFocus;
+  paint(painter, plain, index);
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+  QStyleOptionFocusRect focus;
+  focus.QStyleOption::operator=(item);
+  focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, item.widget);
+  focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+  focus.backgroundColor = item.palette.color(
+      item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled, QPalette::Window);
+  painter->save();
+  painter->setClipRegion(QRegion(focus.rect).subtracted(focus.rect.adjusted(1, 1, -1, -1)),
+                         Qt::IntersectClip);
+  style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, item.widget);
+  painter->restore();
 }
 
 QSize KeptItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

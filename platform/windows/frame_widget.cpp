@@ -162,7 +162,7 @@ class FrameWidget : public QWidget {
     altAlone_ = false;
     auto* bar = findChild<QMenuBar*>();
     if (!bar || bar->actions().isEmpty()) return;
-    bar->setActiveAction(bar->actions().first());
+    HighlightByKeyboard(*bar, bar->actions().first());
   }
 
   HWND hwnd_;

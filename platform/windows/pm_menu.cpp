@@ -8,6 +8,7 @@
 
 #include "platform/windows/pm_menu.h"
 
+#include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -130,13 +131,30 @@ MRESULT MenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+// Where the pointer rested when the keyboard last moved the bar's highlight.
+constexpr char KEYBOARD_POINTER[] = "quilbyKeyboardPointer";
+
+// Over the bar, the highlight is the mouse's once the pointer has moved since
+// the keyboard set it. Resting there is not enough: Qt tells the bar the
+// pointer has entered it whenever a submenu closes above it (Right from the
+// last submenu to an item without one), though the pointer has not moved.
+bool MouseHighlights(const QMenuBar& bar) {
+  if (!bar.underMouse()) return false;
+  const QVariant rested = bar.property(KEYBOARD_POINTER);
+  return !rested.isValid() || rested.toPoint() != QCursor::pos();
+}
+
 }  // namespace
+
+void HighlightByKeyboard(QMenuBar& bar, QAction* item) {
+  bar.setProperty(KEYBOARD_POINTER, QCursor::pos());
+  bar.setActiveAction(item);
+}
 
 bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   auto* bar = frame.findChild<QMenuBar*>();
   QAction* item = bar ? bar->activeAction() : nullptr;
-  // The mouse highlights items too; over the bar the highlight is the mouse's.
-  if (!item || item->menu() || bar->underMouse() || (modifiers & ~Qt::KeypadModifier)) return false;
+  if (!item || item->menu() || MouseHighlights(*bar) || (modifiers & ~Qt::KeypadModifier)) return false;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     bar->setActiveAction(nullptr);
     item->trigger();  // a disabled item posts nothing (PostMenuCommand)
@@ -151,7 +169,7 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   const QList<QAction*> items = bar->actions();
   const qsizetype count = items.size();
   const qsizetype step = key == Qt::Key_Right ? 1 : count - 1;
-  bar->setActiveAction(items[(items.indexOf(item) + step) % count]);
+  HighlightByKeyboard(*bar, items[(items.indexOf(item) + step) % count]);
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QtCore/Qt>
 
+class QMenuBar;
+
 #include "platform/table/pm_table.h"
 
 namespace pm {
@@ -31,5 +33,10 @@ BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send = false);
 // chooses the item, Left, Right and Esc move on or leave the bar. True when
 // the key was the bar's.
 bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers);
+
+// The keyboard moves the bar's highlight to item (F10, Alt, the arrows). The
+// mouse highlights items too; a highlight is the keyboard's until the
+// pointer moves, wherever the pointer rests.
+void HighlightByKeyboard(QMenuBar& bar, QAction* item);
 
 }  // namespace pm

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The display goes away under the program: the X server ends (a logout, a
 # crashed or restarted server), or the server kills the program's connection
-# (xdotool windowkill, as xkill does). Each way is tried while a gun runs at
+# (xdotool windowkill, as xkill does), or another client destroys the frame
+# window (xdotool windowclose, as a kill tool or a misbehaving window manager
+# does), which leaves the connection whole. Each way is tried while a gun runs at
 # Delay 0, while the Delay dialog is open over that run, and while the world
 # is stopped. Every time the program must end with status 1 and one line
 # saying why, and nothing else on its standard error: no sanitizer report in
@@ -55,12 +57,22 @@ prepare() {
   e2e_dialog >/dev/null
 }
 
-# Takes the display away: server (the X server ends) or kill (the server
-# closes the program's connection).
+# Takes the display away: server (the X server ends), kill (the server
+# closes the program's connection) or destroy (another client destroys the
+# frame window).
 take_display() {
   case $1 in
     server) kill "${E2E_PIDS[0]}" ;;
     kill) xdotool windowkill "$frame" ;;
+    destroy) xdotool windowclose "$frame" ;;
+  esac
+}
+
+# The one line the program says for each way.
+why() {
+  case $1 in
+    destroy) echo "quilby: a window was destroyed by another program" ;;
+    *) echo "quilby: the display connection was lost" ;;
   esac
 }
 
@@ -69,22 +81,22 @@ take_display() {
 program_errors() { grep -v '^QStandardPaths: ' "$E2E_TMP/app.log" || true; }
 
 expect_clean_end() {
-  local what=$1 start status=0 errors
+  local what=$1 line=$2 start status=0 errors
   start=$(e2e_now_us)
   e2e_until 20 "the program ends after $what" e2e_app_ended
   wait "$E2E_APP" || status=$?
   errors=$(program_errors)
   [ "$status" -eq 1 ] || e2e_fail "$what: status $status, expected 1 (log: $errors)"
-  [ "$errors" = "quilby: the display connection was lost" ] || e2e_fail "$what: standard error was: $errors"
+  [ "$errors" = "$line" ] || e2e_fail "$what: standard error was: $errors"
   e2e_log "$what: status 1 in $((($(e2e_now_us) - start) / 1000)) ms, one line on standard error"
 }
 
-for way in server kill; do
+for way in server kill destroy; do
   for state in running dialog stopped; do
     e2e_start_x
     prepare "$state"
     take_display "$way"
-    expect_clean_end "$way while $state"
+    expect_clean_end "$way while $state" "$(why "$way")"
     end_case
   done
 done

@@ -3,6 +3,8 @@
 # - F10, and Alt pressed and released alone, open the menu bar: the next
 #   key, I, is the Init item's mnemonic and opens Select Figure; Right,
 #   Right to About, which has no submenu, and Enter opens the About box.
+# - A freshly opened figure list shows nothing as chosen: its current item has
+#   a focus frame, not the band of a chosen item.
 # - In a freshly opened figure list, the first Down, Up or Space selects the
 #   first figure (also in a list of one); a letter still picks the figure it
 #   begins.
@@ -93,7 +95,41 @@ e2e_key Return
 e2e_wait_gone "$dialog"
 e2e_until 5 "the frame is active again" frame_active
 
+# The same with the pointer resting on the menu bar, over LiFe, Option and
+# About in turn: the highlight the keys leave on About is still the
+# keyboard's, though the bar hears the pointer enter it as a submenu closes.
+for x in 20 68 120; do
+  xdotool mousemove --sync "$((WX + x))" "$((WY + 10))"
+  e2e_key F10 Right Right Return
+  dialog=$(e2e_dialog "$frame")
+  e2e_log "with the pointer on the menu bar, F10, Right, Right, Enter opened the About box"
+  e2e_key Return
+  e2e_wait_gone "$dialog"
+  e2e_until 5 "the frame is active again" frame_active
+done
+xdotool mousemove --sync 0 0
+
 # --------------------------------------------------------------- The list
+# The pels of a dialog in the desktop's highlight hue (blue well above red):
+# a chosen item's band is such, and so is a light band over an item.
+tinted_pels() {
+  convert "$1" -crop "${DW}x${DH}+${DX}+${DY}" +repage -fx '(b - r > 0.03) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:
+}
+# The fresh list has the focus on its first item: it shows far fewer tinted
+# pels than the same list once Down has chosen that item.
+dialog=$(select_figure)
+e2e_geometry "$dialog" D
+fresh=$(tinted_pels "$(e2e_shot_settled 5 "the fresh list is drawn" 0-fresh-list.png "${DW}x${DH}+${DX}+${DY}")")
+e2e_key Down
+e2e_shot_until 5 "Down chooses the first figure" 0-chosen.png e2e_shot_differs "$E2E_SHOTS/0-fresh-list.png" \
+  "${DW}x${DH}+${DX}+${DY}" >/dev/null
+chosen=$(tinted_pels "$E2E_SHOTS/0-chosen.png")
+[ $((fresh * 2)) -lt "$chosen" ] || e2e_fail "a fresh list looks chosen: $fresh tinted pels, $chosen once chosen"
+e2e_log "a fresh list shows $fresh tinted pels, $chosen once its first item is chosen"
+e2e_key Escape
+e2e_wait_gone "$dialog"
+e2e_until 5 "the frame is active again" frame_active
+
 expect_placed 30x30 1-down.png Down
 expect_placed 30x30 2-up.png Up
 expect_placed 30x30 3-space.png space
