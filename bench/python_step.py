@@ -8,7 +8,8 @@ Each round runs, in fresh processes and in alternating order, quilby-run -q
 --time -g N FILE (the run's own time, which it prints) and w.step(N) in the
 module on the same file (timed around the call), and prints both, their
 ratio and the whole processes' wall times. Then, in one process, a loop of
-w.step(1) against one w.step(N): what a call costs beyond its generation.
+w.step(1) against one w.step(N): what a call costs beyond its generation;
+and two worlds stepped on two threads against one alone.
 On a shared machine pin both to one core (--core) and read the medians.
 """
 import argparse
@@ -51,6 +52,31 @@ for _ in range(5):
         step(1)
     best_loop = min(best_loop, time.perf_counter() - start)
 print(best_one, best_loop)
+"""
+
+
+THREADS = """
+import sys, threading, time, quilby
+n = int(sys.argv[2])
+def world():
+    w = quilby.World()
+    w.place(quilby.read(sys.argv[1]))
+    return w
+best_alone, best_pair = float("inf"), float("inf")
+for _ in range(5):
+    w = world()
+    start = time.perf_counter()
+    w.step(n)
+    best_alone = min(best_alone, time.perf_counter() - start)
+    worlds = [world(), world()]
+    threads = [threading.Thread(target=w.step, args=(n,)) for w in worlds]
+    start = time.perf_counter()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    best_pair = min(best_pair, time.perf_counter() - start)
+print(best_alone, best_pair)
 """
 
 
@@ -103,6 +129,15 @@ def main():
     print(f"w.step(1) in a loop: {loop / options.generations * 1e6:.2f} us a call against "
           f"{one / options.generations * 1e6:.2f} us a generation in one w.step(n): "
           f"{(loop - one) / options.generations * 1e6:.2f} us a call")
+
+
+    # Two cores when pinned to one, so that the threads can run side by side.
+    pair_pin = ["taskset", "-c", f"{options.core},{options.core + 1}"] if options.core is not None else []
+    _, done = timed([*pair_pin, sys.executable, "-c", THREADS, options.file, str(options.generations * 10)],
+                    environment)
+    alone, pair = map(float, done.stdout.split())
+    print(f"two worlds on two threads: {pair * 1e3:.1f} ms against {alone * 1e3:.1f} ms for one alone "
+          f"({pair / alone:.2f}; 1 is side by side, 2 one after the other)")
 
 
 if __name__ == "__main__":

@@ -37,7 +37,8 @@ FigureResult ApplyFigureChoice(const FigureChoice& choice, bool clear) {
 std::string FirstWord(const char* text) {
   std::string word;
   if (text == nullptr) return word;
-  while (word.size() < 255 && text[word.size()] != '\0' && text[word.size()] != ' ') {
+  while (word.size() < static_cast<std::size_t>(ITEM_TEXT_SIZE) && text[word.size()] != '\0' &&
+         text[word.size()] != ' ') {
     word += text[word.size()];
   }
   return word;

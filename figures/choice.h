@@ -55,6 +55,7 @@ FigureResult PlaceLoadedFigure(Figure& figure, const FigureChoice& choice, bool 
 // PlaceLoadedFigure into the world of engine (world.h).
 FigureResult PlaceLoadedFigure(const Engine& engine, Figure& figure, const FigureChoice& choice, bool clear);
 
-// The characters of text up to the first blank or NUL, at most 255 of them.
+// The characters of text up to the first blank or NUL, at most ITEM_TEXT_SIZE
+// of them, so that an item text without its NUL is not read past its buffer.
 // A text that is empty or begins with a blank gives the empty string.
 std::string FirstWord(const char* text);

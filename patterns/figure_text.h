@@ -1,7 +1,8 @@
 #pragma once
 // Writing a pattern as the text of a figure file: the description, the
-// default offsets, the "BEGIN" line and one pattern line of 'a' (live) and
-// '-' (dead) for every row of the pattern's bounding box.
+// default offsets (the world's middle, or where the caller puts the cells),
+// the "BEGIN" line and one pattern line of 'a' (live) and '-' (dead) for
+// every row of the pattern's bounding box.
 
 #include <string>
 #include <string_view>

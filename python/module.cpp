@@ -58,7 +58,11 @@ long long WholeNumber(py::handle value, const char* what) {
     throw py::type_error(std::string(what) + " must be a whole number (int), not " +
                          std::string(py::str(value.get_type().attr("__name__"))));
   }
-  return value.cast<long long>();
+  int overflow = 0;
+  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0)
+    throw py::value_error(std::string(what) + " is too large: " + py::repr(value).cast<std::string>());
+  return number;
 }
 
 OutputFormat WorldFileFormat(const std::string& path) {
@@ -96,7 +100,7 @@ std::string PathText(py::handle path) {
 
 namespace {
 
-PatternObject Read(py::handle path) {
+PatternObject Read(const py::object& path) {
   const std::string name = PathText(path);
   const std::string shown = ShownName(name);
   std::error_code error;
@@ -146,7 +150,7 @@ py::list Transform(const py::sequence& cells, long long x0, long long y0, long l
 // Runs the cells for n generations in a world of their own, placed as
 // quilby-run places a Life 1.06 file of them, and gives the result in the
 // cells' own coordinates: the placement only moves them.
-py::list Evolve(const py::sequence& cells, py::handle count) {
+py::list Evolve(const py::sequence& cells, const py::object& count) {
   const auto pairs = Pairs(cells);
   if (pairs.empty()) {
     if (WholeNumber(count, "n") < 0) throw py::value_error("n must be 0 or more generations");
@@ -179,8 +183,8 @@ py::list Evolve(const py::sequence& cells, py::handle count) {
   return Flat(result);
 }
 
-void WriteGif(py::handle path, const py::iterable& frames, py::handle delay, py::handle scale,
-              const std::string& colours) {
+void WriteGif(const py::object& path, const py::iterable& frames, const py::object& delay,
+              const py::object& scale, const std::string& colours) {
   const std::string name = PathText(path);
   OutputFormat format;
   if (!OutputFormatOf(name, format) || format != OutputFormat::Gif)

@@ -23,7 +23,8 @@ std::string NameOf(const PatternObject& p) {
   return p.input.pattern.name.empty() ? p.stem : p.input.pattern.name;
 }
 
-void WritePattern(const PatternObject& p, py::handle where, py::handle scale, const std::string& colours) {
+void WritePattern(const PatternObject& p, const py::object& where, const py::object& scale,
+                  const std::string& colours) {
   const std::string path = PathText(where);
   const OutputFormat format = WorldFileFormat(path);
   const PictureLook look = LookOf(scale, colours);
@@ -87,8 +88,8 @@ first column and first line are 0.
                              "when the file gives no position.")
       .def_property_readonly(
           "format", [](const PatternObject& p) { return std::string(FormatName(p.input.format)); },
-          "The format it was read in: 'RLE', 'plaintext', 'Life 1.05', 'Life 1.06', 'QUILBY figure' or "
-          "'unknown' (read as a figure file, as the program reads any other file).")
+          "The format it was read in: 'RLE', 'plaintext', 'Life 1.05', 'Life 1.06', 'QUILBY figure', or "
+          "'unknown' for another file that holds a figure's BEGIN line, read as the program reads it.")
       .def("__len__", [](const PatternObject& p) { return p.input.cells.size(); })
       .def("__repr__",
            [](const PatternObject& p) {

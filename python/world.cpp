@@ -15,7 +15,7 @@ namespace {
 // lock taken and given back costs nothing beside them.
 constexpr std::uint64_t CHUNK = 256;
 
-void Step(WorldObject& w, py::handle count) {
+void Step(WorldObject& w, const py::object& count) {
   const long long n = WholeNumber(count, "n");
   if (n < 0) throw py::value_error("n must be 0 or more generations, not " + std::to_string(n));
   ExpectIdle(w);
@@ -65,8 +65,8 @@ std::string OffsetField(py::handle value, const char* what) {
   return std::to_string(v);
 }
 
-void Place(WorldObject& w, const PatternObject& p, py::handle x, py::handle y, py::handle rotation,
-           py::handle mirror) {
+void Place(WorldObject& w, const PatternObject& p, const py::object& x, const py::object& y,
+           const py::object& rotation, const py::object& mirror) {
   ExpectIdle(w);
   FigureChoice choice{};
   const long long degrees = WholeNumber(rotation, "rotation");
@@ -131,7 +131,8 @@ PatternObject PatternOf(const WorldObject& w) {
   return ReadPatternText(RleText(plane, BOUNDED_RULE, w.Generation()), "the world", "world");
 }
 
-void Write(const WorldObject& w, py::handle where, py::handle scale, const std::string& colours) {
+void Write(const WorldObject& w, const py::object& where, const py::object& scale,
+           const std::string& colours) {
   const std::string path = PathText(where);
   ExpectIdle(w);
   const OutputFormat format = WorldFileFormat(path);

@@ -27,8 +27,8 @@ constexpr const char* BOUNDED_RULE = "B3/S23:P510,446";
 
 // The format that the extension of path names (".rle", ".rle.gz" for RLE
 // packed by gzip, ".cells", ".lif", ".png", ".gif", in any case); false for
-// any other name. A GIF is made as
-// the run goes (run_gif.h) and written with WriteOutputTarget.
+// any other name. A GIF is made as the run goes (run_gif.h) and written with
+// WriteOutputTarget (output_target.h).
 bool OutputFormatOf(const std::string& path, OutputFormat& format);
 
 // How a picture looks: each cell a scale × scale square, in 0xRRGGBB colours.

@@ -184,6 +184,27 @@ TEST_F(WorldTest, CapacityCountsOnlyTheCellsThatJoin) {
   EXPECT_TRUE(PlaceFigure(*again, false));
 }
 
+// A list of world cells, as quilby-run places a pattern larger than a figure:
+// the rules of a figure's placement, with more cells than a figure holds.
+TEST_F(WorldTest, PlacedCellsFollowTheFiguresRules) {
+  std::vector<CellSlot> cells = Blocks(999);  // 3996, more than a figure holds
+  ASSERT_TRUE(PlaceCells(programEngine, cells.data(), cells.size(), true));
+  EXPECT_EQ(Slots(1, 3996), cells);
+  EXPECT_EQ(world.generation, 0u);
+  // Added at an odd generation: a cell already alive, one outside the world
+  // and a repeated one join once or not at all; four new ones fill the world.
+  StepGeneration();
+  const std::vector<CellSlot> more = {{2, 2},     {0, 5},     {400, 400}, {400, 400},
+                                      {401, 400}, {402, 400}, {403, 400}};
+  ASSERT_TRUE(PlaceCells(programEngine, more.data(), more.size(), false));
+  EXPECT_EQ(CurrentCount(), 4000u);
+  EXPECT_EQ(Slots(3997, 4000), (std::vector<CellSlot>{{400, 400}, {401, 400}, {402, 400}, {403, 400}}));
+  const Snapshot before = Snapshot::Take();
+  const CellSlot one = {404, 400};
+  EXPECT_FALSE(PlaceCells(programEngine, &one, 1, false));
+  EXPECT_TRUE(Snapshot::Take() == before);
+}
+
 TEST_F(WorldTest, CurrentCountAndOrderFollowTheParity) {
   SetLowList({{1, 1}, {2, 1}, {3, 1}});
   std::vector<CellSlot> seen;

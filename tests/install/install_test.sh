@@ -203,10 +203,17 @@ check_lintian() {
     suppress=(--suppress-tags root-in-contact,bogus-mail-host,bogus-mail-host-in-debian-changelog)
     e2e_log "lintian: the maintainer '$maintainer' is the building user's; set DEBFULLNAME and DEBEMAIL for a real one"
   fi
-  lintian --display-info --pedantic --fail-on error,warning,info,pedantic "${suppress[@]}" "$deb" \
+  # The sanitizer and debug builds are not hardened (CMakeLists.txt): there
+  # lintian's informational tags about it are expected.
+  local fail_on=error,warning,info,pedantic tags='^[EWIP]: '
+  if ! grep -q '^DPKG_BUILDFLAGS:FILEPATH=/' "$build/CMakeCache.txt"; then
+    fail_on=error,warning tags='^[EW]: '
+    e2e_log "lintian: a build without the hardening flags; only errors and warnings count"
+  fi
+  lintian --display-info --pedantic --fail-on "$fail_on" "${suppress[@]}" "$deb" \
     >"$E2E_TMP/lintian.log" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$E2E_TMP/lintian.log")"
-  ! grep -E '^[EWIP]: ' "$E2E_TMP/lintian.log" || fail "lintian reports tags"
-  e2e_log "lintian --display-info --pedantic: no tag"
+  ! grep -E "$tags" "$E2E_TMP/lintian.log" || fail "lintian reports tags"
+  e2e_log "lintian --display-info --pedantic: no tag that counts ($fail_on)"
 }
 
 case $mode in

@@ -127,6 +127,7 @@ def test_a_placement_past_the_limit_leaves_the_world_as_it_was():
         (lambda w, p: w.step(-1), ValueError, "n must be 0 or more"),
         (lambda w, p: w.step(1.5), TypeError, "n must be a whole number"),
         (lambda w, p: w.step("10"), TypeError, "not str"),
+        (lambda w, p: w.step(10**30), ValueError, "n is too large"),
         (lambda w, p: w.place(p, rotation=45), ValueError, "rotation must be 0, 90, 180 or -90"),
         (lambda w, p: w.place(p, mirror="x"), ValueError, "mirror must be"),
         (lambda w, p: w.place(p, mirror=1), TypeError, "mirror must be a str"),
