@@ -1,12 +1,13 @@
-// The generation step on classic patterns and a soup, beside a floor: a loop
-// that touches the same bytes for the same cell lists (eight increments, the
-// marking and nine visits per live cell) but decides nothing.
+// The generation step on classic patterns and a soup, beside its floor: the
+// least memory work any step of the same algorithm must do for the same
+// cell lists, with nothing decided (see Floor below).
 //
 // Each run reports the time per generation and per live cell stepped.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -111,19 +112,59 @@ void BM_StepDrawing(benchmark::State& state) { Step(state, true); }
 
 // ------------------------------------------------------------ Floor
 
-std::uint8_t* Byte(unsigned x, unsigned y) {
-  return reinterpret_cast<std::uint8_t*>(world.banks[y >> 6]) + (y & 63) * GRID_COLUMNS + x;
-}
+// The least memory work that a step of this algorithm must do, with every
+// decision left out. A step counts the neighbourhood of every live cell into
+// the grid, then resolves the 3 x 3 block around every live cell, in the
+// order of the list, and leaves the grid as clean as it found it. So, per
+// generation, no step can do less than this:
+//
+// - the current list read by both passes, since every count must be complete
+//   before a cell is decided, and the next list written once, a store for
+//   each of its cells;
+// - per live cell, one 32-bit read-modify-write in each of the three rows of
+//   its block: the rows lie a grid row apart, so no one access reaches two,
+//   and one word covers the three columns. The counts are sums, so their
+//   order is free: the list is taken in four quarters in turn, as the step
+//   counts, so that the overlapping words of neighbouring cells do not wait
+//   for each other;
+// - per live cell, the same three words read again and written back cleared,
+//   in the order of the list: every byte counted into must be looked at to be
+//   decided and left clean for the next step, and the order of the list is
+//   the order of the next list and of the draws, so a step may not take the
+//   blocks in any other.
+//
+// The floor does exactly that and nothing more: no decision table, no test,
+// no marking of the border, no drawing. The lists come from one real run of
+// the step, recorded first. BM_StepOverFloor times the step and the floor in
+// turns and gives the step's time over the floor's.
 
-struct Rows {
-  std::uint8_t *before, *here, *after;
+struct FloorRun {
+  std::vector<std::vector<CellSlot>> lists;  // lists[g]: generation g's cells
+  double cells = 0;                          // over the generations stepped
 };
 
-inline Rows RowsOf(CellSlot c) {
-  std::uint8_t* here = Byte(c.x, c.y);
-  const unsigned row = c.y & 63;
-  return {row == 0 ? Byte(c.x, c.y - 1) : here - GRID_COLUMNS, here,
-          row == BANK_ROWS - 1 ? Byte(c.x, c.y + 1) : here + GRID_COLUMNS};
+FloorRun RecordRun(const Pattern& pattern) {
+  FloorRun run;
+  Place(pattern.cells);
+  for (int g = 0;; ++g) {
+    std::vector<CellSlot>& list = run.lists.emplace_back();
+    ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { list.push_back({x, y}); });
+    if (g == pattern.generations) break;
+    run.cells += CurrentCount();
+    StepGeneration();
+  }
+  return run;
+}
+
+std::uint8_t* floorRows[GRID_ROWS];
+CellSlot floorNext[MAX_CELLS];
+
+// Clears the grid and finds its rows, as the step has them, one load away.
+void PrepareFloor() {
+  for (GridBank* bank : world.banks) *bank = {};
+  for (unsigned y = 0; y < GRID_ROWS; ++y)
+    floorRows[y] =
+        reinterpret_cast<std::uint8_t*>(world.banks[y >> 6]) + (y & (BANK_ROWS - 1)) * GRID_COLUMNS;
 }
 
 inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
@@ -133,73 +174,107 @@ inline void AddWord(std::uint8_t* at, std::uint32_t increments) {
   std::memcpy(at, &word, sizeof word);
 }
 
-// The counting the step itself does: three words per cell, the live byte
-// marked on the way, the four quarters of the list in turn.
-void CountByWords(const std::vector<CellSlot>& list) {
-  auto count = [](CellSlot c) {
-    const Rows r = RowsOf(c);
-    const int edge = c.x == USABLE_COLUMNS;
-    const int shift = 8 * edge;
-    AddWord(r.before - 1 - edge, 0x010101u << shift);
-    AddWord(r.here - 1 - edge, 0x011001u << shift);
-    AddWord(r.after - 1 - edge, 0x010101u << shift);
-  };
-  const std::size_t quarter = list.size() / 4;
-  for (std::size_t i = 0; i < quarter; ++i)
-    for (std::size_t k = 0; k < 4; ++k) count(list[i + k * quarter]);
-  for (std::size_t i = 4 * quarter; i < list.size(); ++i) count(list[i]);
+inline std::uint32_t TakeWord(std::uint8_t* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  const std::uint32_t zero = 0;
+  std::memcpy(at, &zero, sizeof zero);
+  return word;
 }
 
-// WORDS: count as the step does rather than with eight increments and a
-// marking pass.
-template <bool WORDS>
-void Floor(benchmark::State& state) {
+// Where a cell's three words start: column x - 1, or x - 2 on the last
+// usable column, where a word from x - 1 would reach past the row.
+struct FloorBlock {
+  std::uint8_t *before, *here, *after;
+  unsigned shift;  // 8 when the word starts one column earlier
+};
+
+inline FloorBlock BlockOf(CellSlot c) {
+  const unsigned edge = c.x == USABLE_COLUMNS;
+  const unsigned start = c.x - 1 - edge;
+  return {floorRows[c.y - 1] + start, floorRows[c.y] + start, floorRows[c.y + 1] + start, 8 * edge};
+}
+
+// The cells of the list, its four quarters in turn.
+template <typename Visit>
+void ForEachQuartered(const std::vector<CellSlot>& list, Visit visit) {
+  const std::size_t quarter = list.size() / 4;
+  for (std::size_t i = 0; i < quarter; ++i)
+    for (std::size_t k = 0; k < 4; ++k) visit(list[i + k * quarter]);
+  for (std::size_t i = 4 * quarter; i < list.size(); ++i) visit(list[i]);
+}
+
+// One generation of the floor: the list of generation g counted and taken
+// back, and the list of generation g + 1 written.
+unsigned FloorGeneration(const FloorRun& run, std::size_t g) {
+  const std::vector<CellSlot>& list = run.lists[g];
+  ForEachQuartered(list, [](CellSlot c) {
+    const FloorBlock b = BlockOf(c);
+    AddWord(b.before, 0x010101u << b.shift);
+    AddWord(b.here, 0x010001u << b.shift);
+    AddWord(b.after, 0x010101u << b.shift);
+  });
+  unsigned sink = 0;
+  for (CellSlot c : list) {
+    const FloorBlock b = BlockOf(c);
+    sink += TakeWord(b.before) + TakeWord(b.here) + TakeWord(b.after);
+  }
+  const std::vector<CellSlot>& next = run.lists[g + 1];
+  std::copy(next.begin(), next.end(), floorNext);
+  return sink;
+}
+
+unsigned FloorRunOnce(const FloorRun& run) {
+  unsigned sink = 0;
+  for (std::size_t g = 0; g + 1 < run.lists.size(); ++g) sink += FloorGeneration(run, g);
+  benchmark::DoNotOptimize(floorNext);
+  return sink;
+}
+
+void BM_Floor(benchmark::State& state) {
   const Pattern& pattern = Patterns(static_cast<int>(state.range(0)));
   state.SetLabel(pattern.name);
   AllocateWorld();
   engineOutput = {nullptr, nullptr, nullptr, nullptr};
-  // The lists the step goes through, recorded once.
-  std::vector<std::vector<CellSlot>> lists;
-  Place(pattern.cells);
-  double cells = 0;
-  for (int g = 0; g < pattern.generations; ++g) {
-    lists.emplace_back();
-    ForEachCurrentCell([&](std::uint16_t x, std::uint16_t y) { lists.back().push_back({x, y}); });
-    cells += CurrentCount();
-    StepGeneration();
-  }
-  for (GridBank* bank : world.banks) *bank = {};
-  unsigned sink = 0;
-  for (auto _ : state) {
-    for (const std::vector<CellSlot>& list : lists) {
-      if (WORDS) {
-        CountByWords(list);
-      } else {
-        for (CellSlot c : list) {
-          const Rows r = RowsOf(c);
-          ++r.before[-1], ++r.before[0], ++r.before[1];
-          ++r.here[-1], ++r.here[1];
-          ++r.after[-1], ++r.after[0], ++r.after[1];
-        }
-        for (CellSlot c : list) *RowsOf(c).here |= 0x89;
-      }
-      for (CellSlot c : list) {
-        const Rows r = RowsOf(c);
-        for (std::uint8_t* row : {r.before, r.here, r.after})
-          for (int dx = -1; dx <= 1; ++dx) {
-            sink += row[dx];
-            row[dx] = 0;
-          }
-      }
-    }
-    benchmark::DoNotOptimize(sink);
-  }
-  SetCounters(state, pattern.generations, cells);
+  const FloorRun run = RecordRun(pattern);
+  PrepareFloor();
+  for (auto _ : state) benchmark::DoNotOptimize(FloorRunOnce(run));
+  SetCounters(state, pattern.generations, run.cells);
   FreeWorld();
 }
 
-void BM_Floor(benchmark::State& state) { Floor<false>(state); }
-void BM_FloorAsCounted(benchmark::State& state) { Floor<true>(state); }
+// The step and the floor in turns, each timed by itself (the placement
+// before the step is not), so that both see the same load of the machine;
+// the least time of each over the iterations is the figure least disturbed,
+// and step_over_floor is their quotient.
+void BM_StepOverFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Pattern& pattern = Patterns(static_cast<int>(state.range(0)));
+  state.SetLabel(pattern.name);
+  AllocateWorld();
+  engineOutput = {nullptr, nullptr, nullptr, nullptr};
+  const FloorRun run = RecordRun(pattern);
+  Clock::duration step = Clock::duration::max(), floor = Clock::duration::max();
+  for (auto _ : state) {
+    Place(pattern.cells);
+    const Clock::time_point stepStart = Clock::now();
+    for (int g = 0; g < pattern.generations; ++g) StepGeneration();
+    const Clock::time_point stepEnd = Clock::now();
+    benchmark::DoNotOptimize(world.lowCount);
+    PrepareFloor();
+    const Clock::time_point floorStart = Clock::now();
+    benchmark::DoNotOptimize(FloorRunOnce(run));
+    const Clock::time_point floorEnd = Clock::now();
+    step = std::min(step, stepEnd - stepStart);
+    floor = std::min(floor, floorEnd - floorStart);
+  }
+  const double stepNs = std::chrono::duration<double, std::nano>(step).count();
+  const double floorNs = std::chrono::duration<double, std::nano>(floor).count();
+  state.counters["step_ns_cell"] = stepNs / run.cells;
+  state.counters["floor_ns_cell"] = floorNs / run.cells;
+  state.counters["step_over_floor"] = stepNs / floorNs;
+  FreeWorld();
+}
 
 }  // namespace
 
@@ -210,7 +285,4 @@ double Least(const std::vector<double>& values) { return *std::min_element(value
 BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_StepDrawing)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_FloorAsCounted)
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", Least);
+BENCHMARK(BM_StepOverFloor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

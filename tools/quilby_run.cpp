@@ -34,6 +34,7 @@
 #include "patterns/pattern.h"
 #include "patterns/shown_text.h"
 #include "quilby_version.h"
+#include "tools/picture_loader.h"
 #include "tools/run_gif.h"
 #include "tools/run_input.h"
 #include "tools/run_output.h"
@@ -353,7 +354,12 @@ int CheckCombinations(const Options& options) {
   if (options.cells && options.format == LineFormat::Csv) {
     return BadOption("--cells prints as text or json; CSV holds the lines only");
   }
-  if (picture && options.outputFormat == OutputFormat::Gif) return CheckGifFrames(options);
+  if (picture && options.outputFormat == OutputFormat::Gif && CheckGifFrames(options) != GOOD)
+    return EXIT_BAD;
+  // The encoders are loaded before the run, so that a run never ends without
+  // the picture it was for.
+  std::string why;
+  if (picture && LoadPictureCodecs(why) == nullptr) return Fail(why);
   return GOOD;
 }
 

@@ -1,14 +1,17 @@
 #include "tools/run_gif.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "tools/picture_loader.h"
+
+static_assert(USABLE_COLUMNS * MAX_SCALE <= MAX_PICTURE_WIDTH);
 
 // The encoder, what the last frame showed (one byte a cell, row 446 first),
 // and the bytes written so far.
 struct GifMovieState {
-  GifFileType* gif = nullptr;
+  const PictureCodecs* codecs = nullptr;
+  GifEncoding* gif = nullptr;
   PictureLook look;
   int delay = 0;  // hundredths of a second
   bool first = true;
@@ -18,19 +21,21 @@ struct GifMovieState {
   std::string bytes;
 };
 
-GifMovie::GifMovie() : state(std::make_unique<GifMovieState>()) {}
+// The state, whose two pictures are half a megabyte, is made only when a GIF
+// begins: a run that writes none never touches those pages.
+GifMovie::GifMovie() = default;
 
 GifMovie::~GifMovie() {
-  if (state->gif != nullptr) {
+  if (state != nullptr && state->gif != nullptr) {
     int error = 0;
-    EGifCloseFile(state->gif, &error);
+    state->codecs->endGif(state->gif, &error);
   }
 }
 
 namespace {
 
-int Append(GifFileType* gif, const GifByteType* data, int length) {
-  auto* state = static_cast<GifMovieState*>(gif->UserData);
+int Append(void* sink, const std::uint8_t* data, int length) {
+  auto* state = static_cast<GifMovieState*>(sink);
   if (state->bytes.size() + static_cast<std::size_t>(length) > MAX_GIF_BYTES) {
     state->tooLarge = true;
     return 0;
@@ -44,18 +49,9 @@ bool GifFailed(GifMovieState& state, int error, std::string& why) {
     why = "the GIF would pass " + std::to_string(MAX_GIF_BYTES >> 20) +
           " MiB; choose a smaller --scale or a larger --every";
   } else {
-    const char* text = GifErrorString(error);
-    why = std::string("cannot make the GIF: ") + (text != nullptr ? text : "giflib failed");
+    why = std::string("cannot make the GIF: ") + state.codecs->gifError(error);
   }
   return false;
-}
-
-// Tells viewers to play the frames in a loop for ever.
-bool PutLoop(GifFileType* gif) {
-  static const GifByteType loopForever[3] = {1, 0, 0};
-  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
-         EGifPutExtensionBlock(gif, 3, loopForever) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 struct CellBox {
@@ -85,25 +81,18 @@ CellBox ChangedBox(const GifMovieState& state) {
 }  // namespace
 
 bool BeginGif(GifMovie& movie, const PictureLook& look, std::uint32_t delayMs, std::string& why) {
+  const PictureCodecs* codecs = LoadPictureCodecs(why);
+  if (codecs == nullptr) return false;
+  movie.state = std::make_unique<GifMovieState>();
   GifMovieState& state = *movie.state;
+  state.codecs = codecs;
   state.look = look;
   state.delay = static_cast<int>((delayMs + 5) / 10);
+  const std::array<std::uint8_t, 6> colours = PaletteOf(look);
   int error = 0;
-  state.gif = EGifOpen(&state, Append, &error);
-  if (state.gif == nullptr) return GifFailed(state, error, why);
-  const GifColorType colours[2] = {
-      {static_cast<GifByteType>(look.back >> 16), static_cast<GifByteType>(look.back >> 8),
-       static_cast<GifByteType>(look.back)},
-      {static_cast<GifByteType>(look.fore >> 16), static_cast<GifByteType>(look.fore >> 8),
-       static_cast<GifByteType>(look.fore)}};
-  ColorMapObject* map = GifMakeMapObject(2, colours);
-  if (map == nullptr) return GifFailed(state, E_GIF_ERR_NOT_ENOUGH_MEM, why);
-  EGifSetGifVersion(state.gif, true);
-  const bool begun = EGifPutScreenDesc(state.gif, USABLE_COLUMNS * look.scale, USABLE_ROWS * look.scale, 1, 0,
-                                       map) == GIF_OK &&
-                     PutLoop(state.gif);
-  GifFreeMapObject(map);
-  return begun || GifFailed(state, state.gif->Error, why);
+  state.gif = codecs->beginGif(USABLE_COLUMNS * look.scale, USABLE_ROWS * look.scale, colours.data(), Append,
+                               &state, &error);
+  return state.gif != nullptr || GifFailed(state, error, why);
 }
 
 bool AddGifFrame(GifMovie& movie, const std::vector<CellSlot>& cells, std::string& why) {
@@ -113,30 +102,12 @@ bool AddGifFrame(GifMovie& movie, const std::vector<CellSlot>& cells, std::strin
     state.next[static_cast<std::size_t>(USABLE_ROWS - cell.y) * USABLE_COLUMNS + (cell.x - 1)] = 1;
   }
   const CellBox box = ChangedBox(state);
-  const int scale = state.look.scale;
-  const int width = (box.right - box.left + 1) * scale;
-
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = state.delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  bool written = EGifPutExtension(state.gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-                 EGifPutImageDesc(state.gif, box.left * scale, box.top * scale, width,
-                                  (box.bottom - box.top + 1) * scale, false, nullptr) == GIF_OK;
-  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-  for (int row = box.top; written && row <= box.bottom; ++row) {
-    const std::uint8_t* source = &state.next[static_cast<std::size_t>(row) * USABLE_COLUMNS];
-    for (int column = box.left; column <= box.right; ++column) {
-      std::memset(&line[static_cast<std::size_t>((column - box.left) * scale)], source[column],
-                  static_cast<std::size_t>(scale));
-    }
-    for (int dy = 0; written && dy < scale; ++dy)
-      written = EGifPutLine(state.gif, line.data(), width) == GIF_OK;
+  const std::uint8_t* first = &state.next[static_cast<std::size_t>(box.top) * USABLE_COLUMNS + box.left];
+  int error = 0;
+  if (state.codecs->addGifFrame(state.gif, first, USABLE_COLUMNS, box.left, box.top, box.right - box.left + 1,
+                                box.bottom - box.top + 1, state.look.scale, state.delay, &error) == 0) {
+    return GifFailed(state, error, why);
   }
-  if (!written) return GifFailed(state, state.gif->Error, why);
   state.shown.swap(state.next);
   state.first = false;
   return true;
@@ -145,7 +116,7 @@ bool AddGifFrame(GifMovie& movie, const std::vector<CellSlot>& cells, std::strin
 bool FinishGif(GifMovie& movie, std::string& bytes, std::string& why) {
   GifMovieState& state = *movie.state;
   int error = 0;
-  const bool closed = EGifCloseFile(state.gif, &error) == GIF_OK;
+  const bool closed = state.codecs->endGif(state.gif, &error) != 0;
   state.gif = nullptr;
   if (!closed) return GifFailed(state, error, why);
   bytes = std::move(state.bytes);

@@ -1,7 +1,5 @@
 #include "tools/run_output.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "patterns/gzip_text.h"
 #include "patterns/write_pattern.h"
 #include "platform/colours/colour_table.h"
+#include "tools/picture_loader.h"
 
 namespace {
 
@@ -66,39 +65,34 @@ bool FigureText(const std::vector<CellSlot>& cells, const OutputSource& source, 
 
 // ---------------------------------------------------------------- Picture
 
-// The whole world, world row 446 at the top, written through libpng's
-// simplified interface as a two-colour indexed image.
+// The whole world, world row 446 at the top, as a two-colour indexed PNG.
 bool PictureBytes(const std::vector<CellSlot>& cells, const PictureLook& look, std::string& bytes,
                   std::string& why) {
+  const PictureCodecs* codecs = LoadPictureCodecs(why);
+  if (codecs == nullptr) return false;
   const int scale = look.scale;
   const std::size_t width = static_cast<std::size_t>(USABLE_COLUMNS * scale);
   const std::size_t height = static_cast<std::size_t>(USABLE_ROWS * scale);
-  std::vector<png_byte> pels(width * height, 0);
+  std::vector<std::uint8_t> pels(width * height, 0);
   for (CellSlot cell : cells) {
     const std::size_t left = static_cast<std::size_t>((cell.x - 1) * scale);
     const std::size_t top = static_cast<std::size_t>((USABLE_ROWS - cell.y) * scale);
     for (int dy = 0; dy < scale; ++dy)
       std::memset(&pels[(top + dy) * width + left], 1, static_cast<std::size_t>(scale));
   }
-  const png_byte colours[6] = {static_cast<png_byte>(look.back >> 16), static_cast<png_byte>(look.back >> 8),
-                               static_cast<png_byte>(look.back),       static_cast<png_byte>(look.fore >> 16),
-                               static_cast<png_byte>(look.fore >> 8),  static_cast<png_byte>(look.fore)};
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 2;
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, pels.data(), 0, colours) != 0) {
+  const std::array<std::uint8_t, 6> colours = PaletteOf(look);
+  const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
+  char message[256] = {};
+  std::size_t size = 0;
+  if (codecs->encodePng(pels.data(), w, h, colours.data(), nullptr, &size, message, sizeof message) != 0) {
     bytes.resize(size);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pels.data(), 0, colours) != 0) {
+    if (codecs->encodePng(pels.data(), w, h, colours.data(), bytes.data(), &size, message, sizeof message) !=
+        0) {
       bytes.resize(size);
       return true;
     }
   }
-  why = std::string("cannot make the picture: ") + image.message;
-  png_image_free(&image);
+  why = std::string("cannot make the picture: ") + message;
   return false;
 }
 
@@ -145,6 +139,12 @@ bool OutputFormatOf(const std::string& path, OutputFormat& format) {
   else if (endsWith(".gif")) format = OutputFormat::Gif;
   else return false;
   return true;
+}
+
+std::array<std::uint8_t, 6> PaletteOf(const PictureLook& look) {
+  return {static_cast<std::uint8_t>(look.back >> 16), static_cast<std::uint8_t>(look.back >> 8),
+          static_cast<std::uint8_t>(look.back),       static_cast<std::uint8_t>(look.fore >> 16),
+          static_cast<std::uint8_t>(look.fore >> 8),  static_cast<std::uint8_t>(look.fore)};
 }
 
 bool ParseColours(const std::string& text, PictureLook& look) {

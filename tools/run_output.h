@@ -8,6 +8,7 @@
 // and y downward. A figure (.lif) carries its place in its header offsets;
 // plaintext carries none.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct PictureLook {
   std::uint32_t fore = 0xFFFFFF;
   std::uint32_t back = 0x000000;
 };
+
+// The background's and then the cells' red, green and blue, as the picture
+// encoders take them (picture_codecs.h).
+std::array<std::uint8_t, 6> PaletteOf(const PictureLook& look);
 
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 8;

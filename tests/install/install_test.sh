@@ -16,13 +16,15 @@ mode=$1 build=$(realpath "$2") source=$(realpath "$3")
 source "$source/tests/e2e/harness.sh"
 version=$(sed -n 's/^project(quilby VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 app_id=org.quilby.Quilby
+# quilby-run's private library of picture encoders, below the prefix.
+pictures=$(sed -n 's/^QUILBY_PICTURES_DIR:INTERNAL=//p' "$build/CMakeCache.txt")/quilby-pictures.so
 stage=$E2E_TMP/stage
 
 fail() { e2e_fail "$*"; }
 
 # Every file an installation holds, below the prefix.
 expected_files() {
-  printf '%s\n' games/quilby bin/quilby-import bin/quilby-run \
+  printf '%s\n' games/quilby bin/quilby-import bin/quilby-run "$pictures" \
     "share/applications/$app_id.desktop" \
     share/doc/quilby/changelog.gz share/doc/quilby/changelog.Debian.gz share/doc/quilby/copyright \
     share/icons/hicolor/scalable/apps/quilby.svg \
@@ -140,6 +142,18 @@ check_programs() {
     fail "quilby without a display says: $(cat "$E2E_TMP/err")"
   [ ! -s "$E2E_TMP/out" ] || fail "quilby without a display writes to standard output"
   e2e_log "--version, --help and the message without a display"
+  # quilby-run starts without the picture libraries and loads them, installed,
+  # for a picture.
+  ! readelf -d "$root/bin/quilby-run" | grep -E 'NEEDED.*(libpng|libgif)' ||
+    fail "quilby-run loads the picture libraries at every start"
+  printf 'Blinker\n0 0\nBEGIN\naaa\n' >"$E2E_TMP/blinker.lif"
+  for picture in png:'PNG image data, 1020 x 892' gif:'GIF image data, version 89a, 1020 x 892'; do
+    headless "$root/bin/quilby-run" -q -g 3 -o "$E2E_TMP/blinker.${picture%%:*}" "$E2E_TMP/blinker.lif" ||
+      fail "the installed quilby-run cannot write a ${picture%%:*}"
+    file -b "$E2E_TMP/blinker.${picture%%:*}" | grep -q "^${picture#*:}" ||
+      fail "the installed quilby-run wrote no ${picture%%:*}: $(file -b "$E2E_TMP/blinker.${picture%%:*}")"
+  done
+  e2e_log "quilby-run loads its picture encoders only for a picture, from the installation"
 }
 
 # True when process $1 works in folder $2.
@@ -238,7 +252,7 @@ case $mode in
     done
     [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "the package has no Description"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libgif7; do
       grep -Eq "(^|, )${library//+/\\+} \(>= [0-9]" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     if [ -n "$python_module" ]; then

@@ -163,6 +163,25 @@ TEST_F(QuilbyRunIo, FailedWritesAreReported) {
   }
 }
 
+// The picture encoders are a library of their own beside the installed tool.
+// A copy of quilby-run without it still runs, and refuses a picture before
+// the run, with why, rather than after it.
+TEST_F(QuilbyRunIo, WithoutItsPictureLibraryAPictureIsRefusedBeforeTheRun) {
+  WriteFile("glider.lif", GLIDER_FIGURE);
+  ASSERT_EQ(RunShell("cp \"$RUN\" ./alone").status, 0);
+  const RunResult plain = RunShell("./alone -g 4 glider.lif");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "generation 4 cells 5\n");
+  for (const char* picture : {"out.png", "out.gif"}) {
+    SCOPED_TRACE(picture);
+    const RunResult run = RunShell(std::string("./alone -g 4 -o ") + picture + " glider.lif");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("quilby-run: cannot load the picture encoders: "), std::string::npos) << run.err;
+    EXPECT_NE(access(picture, F_OK), 0);
+  }
+}
+
 // -o as an ordinary user sees it: a file its user may not write is refused
 // and left as it was, a replaced file keeps its mode, and the input may be
 // its own output. Root may write any file, so when the test runs as root the
