@@ -84,11 +84,9 @@ using PSWP = SWP*;
 // Fills *swp with the window's place and size relative to its parent. TRUE.
 BOOL WinQueryWindowPos(HWND hwnd, PSWP swp);
 
-// The window's text: a frame's title as shown, a control's text. Set answers
-// TRUE; query copies at most size − 1 characters and a NUL, answering the
-// length copied. (The program sets a dialog item's text with
-// WinSetDlgItemText, which goes through these.)
-BOOL WinSetWindowText(HWND hwnd, PCSZ text);
+// The window's text (WinSetWindowText): a frame's title as shown, a
+// control's text. Copies at most size − 1 characters and a NUL, answering the
+// length copied.
 LONG WinQueryWindowText(HWND hwnd, LONG size, PSZ buffer);
 
 // Converts count points from dialog units of the dialog to pels (toPels TRUE)

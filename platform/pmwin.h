@@ -493,6 +493,25 @@ HWND WinWindowFromID(HWND parent, USHORT id);
 BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p);
 PVOID WinQueryWindowPtr(HWND hwnd, SHORT index);
 
+// The window's text: a frame's title (shown after "QUILBY - "), a control's
+// text; for a window of a registered class, what a screen reader reads as its
+// name (see below). TRUE.
+BOOL WinSetWindowText(HWND hwnd, PCSZ text);
+
+// ---------------------------------------------------------------- Assistive technology
+
+// What a screen reader (or other assistive technology) learns of a window of
+// a registered class: what kind of thing it is, its name, which is its window
+// text (WinSetWindowText), and a description. The layer's own windows
+// (frames, dialogs, their controls, message boxes) tell theirs themselves. A
+// text or description that changes often is told at most a few times a
+// second, its last value always. FALSE when hwnd names no such window.
+constexpr ULONG PMROLE_NONE = 0;        // a plain area (the default)
+constexpr ULONG PMROLE_PICTURE = 1;     // shows a picture that changes
+constexpr ULONG PMROLE_STATUSLINE = 2;  // a status line: its window text is what it shows
+BOOL PmSetWindowRole(HWND hwnd, ULONG role);
+BOOL PmSetWindowDescription(HWND hwnd, PCSZ description);
+
 // ---------------------------------------------------------------- Painting
 
 // Adds rect (the whole window when null) to the window's invalid region, and

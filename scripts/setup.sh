@@ -30,6 +30,9 @@ test_packages=(
   # the end-to-end tests: a real X server and window manager, real key presses and screenshots;
   # ImageMagick also cuts the pictures of the gallery's page (scripts/gallery.sh)
   xvfb xauth x11-utils xdotool imagemagick python3-minimal openbox
+  # the accessibility test: a private session bus, the AT-SPI buses and
+  # registry, and a Python client of them
+  dbus at-spi2-core python3-pyatspi
   # the Python module's tests, its arrays and the plotting example
   python3-pytest python3-numpy python3-matplotlib
   # the installation's checks and the Debian package, with Debian's own checker

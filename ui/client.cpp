@@ -30,6 +30,7 @@ constexpr LONG COLOURS[13] = {
 };
 
 constexpr char OVERFLOW_TEXT[] = "Too Many Cells. Program Stopped.";
+constexpr char WORLD_NAME[] = "world, 510 by 446 cells";
 
 // Set by WM_CLOSE: the presentation space is released and the compute thread
 // parked, so nothing may be drawn any more, and the messages still queued for
@@ -49,6 +50,10 @@ MRESULT CreateClient(HWND hwnd) {
   WinRegisterClass(hab, statusClass, StatusWndProc, CS_SIZEREDRAW, 16);
   hwndStatus = WinCreateWindow(hwnd, statusClass, "", WS_VISIBLE, 0, 0, 510, STATUS_HEIGHT, hwnd, HWND_TOP, 1,
                                nullptr, nullptr);
+  // A screen reader learns what the window shows by its name; the status
+  // line gives the description (PaintStatus).
+  PmSetWindowRole(hwnd, PMROLE_PICTURE);
+  WinSetWindowText(hwnd, WORLD_NAME);
   const HWND frame = WinQueryWindow(hwnd, QW_PARENT, FALSE);
   hwndHScroll = WinWindowFromID(frame, FID_HORZSCROLL);
   hwndVScroll = WinWindowFromID(frame, FID_VERTSCROLL);

@@ -18,7 +18,17 @@ StatusInfo* Record(HWND hwnd) { return static_cast<StatusInfo*>(WinQueryWindowPt
 
 MRESULT CreateStatus(HWND hwnd) {
   WinSetWindowPtr(hwnd, QWL_USER, new StatusInfo{sizeof(StatusInfo), 0, 0});
+  PmSetWindowRole(hwnd, PMROLE_STATUSLINE);
   return 0;
+}
+
+// What a screen reader reads: the line as drawn is the status window's text,
+// and the world it counts (the owner) is described by the same numbers.
+void TellStatus(HWND hwnd, const StatusInfo& info, const std::string& line) {
+  WinSetWindowText(hwnd, line.c_str());
+  const std::string description = "live cells " + NumberText(info.cellCount, FIELD_WIDTH) + ", generation " +
+                                  NumberText(info.generation, FIELD_WIDTH);
+  PmSetWindowDescription(WinQueryWindow(hwnd, QW_OWNER, FALSE), description.c_str());
 }
 
 MRESULT SetInfo(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -34,6 +44,7 @@ MRESULT PaintStatus(HWND hwnd) {
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   if (const StatusInfo* info = Record(hwnd)) {
     const std::string line = StatusLine(*info);
+    TellStatus(hwnd, *info, line);
     WinDrawText(hps, STATUS_LINE_LENGTH, line.c_str(), &update, CLR_BLUE, CLR_BACKGROUND,
                 DT_LEFT | DT_TOP | DT_ERASERECT);
   }

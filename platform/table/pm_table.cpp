@@ -139,4 +139,9 @@ HWND BoundWindow(const QObject* widget) {
   return widget ? widget->property("pmWindow").value<HWND>() : NULLHANDLE;
 }
 
+Window* BoundRecord(const QWidget* widget) {
+  Window* w = Find(BoundWindow(widget));
+  return w && w->widget == widget ? w : nullptr;
+}
+
 }  // namespace pm

@@ -29,6 +29,8 @@
 // - the controls (Button, ListBox, EntryField, ScrollBar, Static): their text
 //   where the widget keeps none, the group of a radio button, and a scroll
 //   bar's position and range.
+// - every kind that a screen reader is told of by the program (a Client): its
+//   role (PMROLE_) and description; its name is its text.
 
 #include <QtWidgets/QWidget>
 #include <atomic>
@@ -109,6 +111,10 @@ struct Window {
   QButtonGroup* radioGroup = nullptr;
   SHORT sbPos = 0, sbFirst = 0, sbLast = 0;
 
+  // What a screen reader is told of a window of a registered class.
+  ULONG role = 0;
+  std::string description;
+
   ULONG refreshes = 0;
   // The screen refresh in which the window last got WM_PAINT from the loop.
   ULONG paintedInRefresh = 0;
@@ -163,5 +169,8 @@ USHORT IdOf(HWND hwnd);
 // instead of keeping the handle they were made with; 0 while kept.
 void BindWidget(QWidget& widget, HWND hwnd);
 HWND BoundWindow(const QObject* widget);
+// The record of the window that widget stands for now, if widget is that
+// window's own widget; null otherwise.
+Window* BoundRecord(const QWidget* widget);
 
 }  // namespace pm

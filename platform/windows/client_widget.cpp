@@ -74,6 +74,10 @@ class ClientWidget : public QWidget {
 
 }  // namespace
 
-QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) { return new ClientWidget(hwnd, parent); }
+QWidget* MakeClientWidget(HWND hwnd, QWidget* parent) {
+  auto* widget = new ClientWidget(hwnd, parent);
+  BindWidget(*widget, hwnd);  // for accessible_widgets.cpp, as a frame's
+  return widget;
+}
 
 }  // namespace pm

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionButton>
 
 #include "platform/look/banded_scroll_bar.h"
 #include "platform/look/kept_item_delegate.h"
@@ -180,6 +181,27 @@ class ScrollBarWidget : public BandedScrollBar {
   }
 };
 
+// A style may draw the default button and the one with the focus alike
+// (Fusion does): the default button marks the keyboard's focus with the
+// style's focus frame as well, so that the focus is seen on it too.
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPushButton::paintEvent(e);
+    if (!isDefault() || !hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(button);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
+
 // Radio buttons and check boxes answer a click anywhere in their rectangle,
 // as the template lays them out, not only on the mark and the label.
 //
@@ -204,7 +226,7 @@ QWidget* NewControlWidget(HWND hwnd, const DLGITEMDEF& item, QWidget* parent) {
   switch (item.cls) {
     case WC_BUTTON:
       if (kind == BS_PUSHBUTTON) {
-        auto* b = new QPushButton(QtMenuText(item.text), parent);
+        auto* b = new PushButton(QtMenuText(item.text), parent);
         b->setAutoDefault(false);
         b->setDefault(item.style & BS_DEFAULT);
         QObject::connect(b, &QPushButton::clicked, [b] {

@@ -174,7 +174,13 @@ class FrameWidget : public QWidget {
 
 }  // namespace
 
-QWidget* MakeFrameWidget(HWND frame) { return new FrameWidget(frame); }
+// Frames and clients are bound too: what a screen reader is told of them is
+// found by the handle (accessible_widgets.cpp).
+QWidget* MakeFrameWidget(HWND frame) {
+  auto* widget = new FrameWidget(frame);
+  BindWidget(*widget, frame);
+  return widget;
+}
 
 // A modal window opened since the key was typed has the focus now: the key
 // goes to its focused control, and on to the window itself if the control

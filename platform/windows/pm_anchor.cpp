@@ -11,6 +11,7 @@
 #include "platform/look/classic_style.h"
 #include "platform/pm_testing.h"
 #include "platform/table/pm_table.h"
+#include "platform/windows/accessible_widgets.h"
 #include "platform/windows/kept_dialogs.h"
 #include "platform/windows/pm_queue.h"
 
@@ -43,6 +44,7 @@ HAB WinInitialize(USHORT) {
   // past the frame that hands them to the layer.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   ApplyChosenLook();
+  StartAccessibility();
   StartQueue();
   StartWindowThread();
   StartRefreshTimer(WakeWindowThread);

@@ -15,6 +15,7 @@
 
 #include "platform/desktop/top_level.h"
 #include "platform/pm_testing.h"
+#include "platform/windows/accessible_names.h"
 #include "platform/windows/control_widgets.h"
 #include "platform/windows/dialog_widget.h"
 #include "platform/windows/kept_dialogs.h"
@@ -162,6 +163,7 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP procedure, HMODULE, USHORT id, PV
     }
     WireItem(*d, *c, tmpl->items[i], wiring);
   }
+  DescribeDialog(*d);
   if (!WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(d->focusFirst), createParams))
     if ((d = Find(hwnd))) FocusFirst(*d);
   return Find(hwnd) ? hwnd : NULLHANDLE;

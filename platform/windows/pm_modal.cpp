@@ -49,6 +49,10 @@ void DeliverTypedAhead() {
 void RunModal(const QPointer<QWidget>& widget, HWND owner, const std::function<void()>& shown,
               const std::function<void()>& begun, const std::function<bool()>& done) {
   widget->show();
+  // The control with the focus shows it from the start, as after a Tab: the
+  // styles mark the focus only once the keyboard has moved it, and Qt forgets
+  // that as a window shows.
+  widget->setAttribute(Qt::WA_KeyboardFocusChange);
   if (shown) shown();
   BringToFront(widget);
   BeginModal(widget);

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/top_level.h"
 #include "platform/graphics/gpi_space.h"
 #include "platform/graphics/surface.h"
 #include "platform/pm_testing.h"
+#include "platform/windows/accessible_names.h"
 #include "platform/windows/client_widget.h"
 #include "platform/windows/pm_controls.h"
 #include "platform/windows/pm_places.h"
@@ -176,8 +178,9 @@ PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  w->text = text ? text : "";
+  const std::string old = std::exchange(w->text, text ? text : "");
   if (w->kind == Kind::Frame) ShowTitle(*w);
+  if (w->kind == Kind::Client && w->text != old) AccessibleTextChanged(*w);
   if (w->kind != Kind::Frame && w->kind != Kind::Client && w->kind != Kind::Dialog) SetControlText(*w, text);
   return TRUE;
 }
@@ -192,6 +195,25 @@ LONG WinQueryWindowText(HWND hwnd, LONG size, PSZ buffer) {
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return LONG(n);
+}
+
+// ---------------------------------------------------------------- Assistive technology
+
+BOOL PmSetWindowRole(HWND hwnd, ULONG role) {
+  Window* w = Find(hwnd);
+  if (!w || w->kind != Kind::Client) return FALSE;
+  w->role = role;
+  return TRUE;
+}
+
+BOOL PmSetWindowDescription(HWND hwnd, PCSZ description) {
+  Window* w = Find(hwnd);
+  if (!w || w->kind != Kind::Client) return FALSE;
+  const std::string text = description ? description : "";
+  if (text == w->description) return TRUE;
+  w->description = text;
+  AccessibleTextChanged(*w);
+  return TRUE;
 }
 
 // ---------------------------------------------------------------- Invalid regions
