@@ -262,6 +262,22 @@ struct OutcomeTable {
 };
 constexpr OutcomeTable OUTCOMES;
 
+// The same outcomes as two tables, for the branch-free path when nothing is
+// drawn: the byte left behind, and the entry into the new list in the width
+// of the list's position, which is then added to it straight from memory.
+// One load and one addition fewer per visit than taking the Outcome apart.
+struct SplitOutcomeTable {
+  std::uint8_t next[256];
+  std::ptrdiff_t enters[256];
+  constexpr SplitOutcomeTable() : next{}, enters{} {
+    for (unsigned b = 0; b < 256; ++b) {
+      next[b] = OUTCOMES.entry[b].next;
+      enters[b] = OUTCOMES.entry[b].enters;
+    }
+  }
+};
+constexpr SplitOutcomeTable SPLIT_OUTCOMES;
+
 // ------------------------------------------------------------ Resolution pass
 
 // A pass keeps at most one entry per visit, and it visits the nine cells
@@ -303,17 +319,23 @@ template <int STEP, bool DRAW>
 // the slot is kept only when the cell lives on.
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline void ResolveFreely(Pass& p, std::uint8_t* at, Packed cell) {
-  const Outcome outcome = OUTCOMES.entry[*at];
+  const unsigned byte = *at;
   Store(&p.slots[p.newIndex + STEP], cell);
-  if (DRAW) {
+  std::ptrdiff_t enters;
+  if constexpr (DRAW) {
+    const Outcome outcome = OUTCOMES.entry[byte];
     *p.marks = cell;
     p.marks += outcome.drawn;
-  }
-  *at = outcome.next;
-  if constexpr (STEP < 0) {
-    p.newIndex -= outcome.enters;
+    *at = outcome.next;
+    enters = outcome.enters;
   } else {
-    p.newIndex += outcome.enters;
+    *at = SPLIT_OUTCOMES.next[byte];
+    enters = SPLIT_OUTCOMES.enters[byte];
+  }
+  if constexpr (STEP < 0) {
+    p.newIndex -= enters;
+  } else {
+    p.newIndex += enters;
   }
 }
 
