@@ -49,6 +49,16 @@ std::vector<CellSlot> Soup() {
   return cells;
 }
 
+// Two acorns 200 columns apart, as bench/patterns/two-acorns.rle holds them.
+std::vector<CellSlot> TwoAcorns() {
+  std::vector<CellSlot> cells;
+  for (std::uint16_t left : {155, 355}) {
+    const std::vector<CellSlot> acorn = FromRows(left, 223, {".#.....", "...#...", "##..###"});
+    cells.insert(cells.end(), acorn.begin(), acorn.end());
+  }
+  return cells;
+}
+
 const Pattern& Patterns(int which) {
   static const Pattern patterns[] = {
       {"r-pentomino", FromRows(255, 223, {".##", "##.", ".#."}), 1200},
@@ -68,6 +78,7 @@ const Pattern& Patterns(int which) {
                 }),
        1000},
       {"soup-3500", Soup(), 30},
+      {"two-acorns", TwoAcorns(), 5000},
   };
   return patterns[which];
 }
@@ -282,7 +293,7 @@ void BM_StepOverFloor(benchmark::State& state) {
 // (--benchmark_repetitions) is the figure least disturbed by other work.
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-BENCHMARK(BM_Step)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_StepDrawing)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
-BENCHMARK(BM_StepOverFloor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_StepDrawing)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Floor)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_StepOverFloor)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);

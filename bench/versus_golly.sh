@@ -21,10 +21,11 @@
 # the processors the scheduler is busiest on.
 # Needs hyperfine and bgolly (Debian packages hyperfine and golly).
 #
-# Measured with BENCH_CPUS=8-11, 7 rounds of 10 runs, beside seven other
-# builds and test runs on a 15-processor machine (bgolly 3.3):
-#   case          generations  bgolly / quilby-run  (range of the rounds)
-#   (see the README's table, which is kept up to date with this script)
+# Measured with BENCH_CPUS=8-11, three runs of 5 rounds of 10 runs, beside
+# seven other engineers' builds and tests on a 15-processor machine (bgolly
+# 3.3); the README's table holds the same figures. bgolly / quilby-run:
+#   R-pentomino 100: 2.06   diehard 130: 2.14   gun and eater 20000: 2.24
+#   acorn 5000: 0.59        two acorns 5000: 0.49   acorn 100000: 0.21
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 run=$(realpath "${1:-$here/../build/release/tools/quilby-run}")

@@ -36,6 +36,21 @@
 // only when the cell lives on. The pass takes runs of blocks that fit whatever
 // they hold, nine free slots a block, with no test inside a run.
 //
+// A byte that a block has decided is decided for the rest of the pass: a
+// later visit finds CELL_LIVE, CELL_MARKER or 0 and leaves everything as it
+// is. The list comes mostly in the order the last pass wrote it, so a cell is
+// often the left or the lower neighbour of the one before it, and then six of
+// its block's nine bytes were decided by the block just before. The free path
+// can leave those six out (ResolveAfterFreely): the same decisions, in the
+// same order. Whether that pays depends on the data: fewer loads and stores,
+// and no wait for the bytes the last block has just stored, against a branch
+// that a chaotic pattern makes hard to foresee (measured alone: 18 % less
+// time on the Gosper gun, 4 % on the acorn, 7 % more on a fresh soup). So the
+// pass takes the plain path for the first generations after a placement, then
+// tries both in turns on the last few generations of every PROBE_PERIOD and
+// takes the cheaper per cell until the next probe (ResolveChoice). Both give
+// the same world, lists and draws, so only the time depends on the choice.
+//
 // Draws are gathered the same way: each decided cell is written to the next
 // entry of drawnMarks, which is kept only for a birth or a death, and the pass
 // hands the entries over when it ends. An entry is just the cell, the value
@@ -51,6 +66,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 
 #include "engine/world.h"
@@ -329,6 +345,31 @@ template <int STEP, bool DRAW>
   ResolveFreely<STEP, DRAW>(p, after + 1, cell + DY + DX);
 }
 
+// No cell packs to 0, so no cell is the neighbour of NO_CELL.
+constexpr Packed NO_CELL = 0;
+
+// The block of cell after the block of previous, the cell before it in the
+// list (or NO_CELL): when cell is previous's left neighbour only its column
+// x - 1 is new, when it is previous's lower neighbour only its row y - 1; the
+// other bytes were decided by previous's block and are left out. The visits
+// left keep their order.
+template <int STEP, bool DRAW>
+[[gnu::always_inline]] inline void ResolveAfterFreely(Pass& p, Packed cell, Packed previous) {
+  if (cell == previous - DX) {
+    const auto [before, here, after] = RowsAround(p.rows, cell);
+    ResolveFreely<STEP, DRAW>(p, before - 1, cell - DY - DX);
+    ResolveFreely<STEP, DRAW>(p, here - 1, cell - DX);
+    ResolveFreely<STEP, DRAW>(p, after - 1, cell + DY - DX);
+  } else if (cell == previous - DY) {
+    const auto [before, here, after] = RowsAround(p.rows, cell);
+    ResolveFreely<STEP, DRAW>(p, before - 1, cell - DY - DX);
+    ResolveFreely<STEP, DRAW>(p, before, cell - DY);
+    ResolveFreely<STEP, DRAW>(p, before + 1, cell - DY + DX);
+  } else {
+    ResolveAroundFreely<STEP, DRAW>(p, cell);
+  }
+}
+
 template <int STEP, bool DRAW>
 [[gnu::always_inline]] inline bool ResolveAround(Pass& p, Packed cell) {
   const auto [before, here, after] = RowsAround(p.rows, cell);
@@ -340,9 +381,10 @@ template <int STEP, bool DRAW>
 }
 
 // Resolves the blocks of the cells in order; false when the next generation
-// overflowed. Runs of blocks that fit whatever they hold take the free path;
-// only the last few blocks before a full list are decided cell by cell.
-template <int STEP, bool DRAW>
+// overflowed. Runs of blocks that fit whatever they hold take the free path,
+// leaving out what the block before decided when SKIP is set; only the last
+// few blocks before a full list are decided cell by cell.
+template <int STEP, bool DRAW, bool SKIP>
 bool ResolveAll(Pass& shared, const Packed* cell, const Packed* end) {
   Pass p = shared;
   bool fits = true;
@@ -354,16 +396,25 @@ bool ResolveAll(Pass& shared, const Packed* cell, const Packed* end) {
       if (!fits) break;
       continue;
     }
-    for (; cell != stop; ++cell) ResolveAroundFreely<STEP, DRAW>(p, *cell);
+    if (SKIP) {
+      for (Packed previous = NO_CELL; cell != stop; previous = *cell++)
+        ResolveAfterFreely<STEP, DRAW>(p, *cell, previous);
+    } else {
+      for (; cell != stop; ++cell) ResolveAroundFreely<STEP, DRAW>(p, *cell);
+    }
   }
   shared = p;
   return fits;
 }
 
 template <int STEP>
-bool ResolveAll(Pass& p, CellRange cells) {
-  return p.drawing ? ResolveAll<STEP, true>(p, cells.first, cells.end)
-                   : ResolveAll<STEP, false>(p, cells.first, cells.end);
+bool ResolveAll(Pass& p, CellRange cells, bool skip) {
+  if (skip) {
+    return p.drawing ? ResolveAll<STEP, true, true>(p, cells.first, cells.end)
+                     : ResolveAll<STEP, false, true>(p, cells.first, cells.end);
+  }
+  return p.drawing ? ResolveAll<STEP, true, false>(p, cells.first, cells.end)
+                   : ResolveAll<STEP, false, false>(p, cells.first, cells.end);
 }
 
 }  // namespace
@@ -375,6 +426,39 @@ bool ResolveAll(Pass& p, CellRange cells) {
 // takes it (newest entry first), which both passes read, so the new list can
 // only meet the ends of the slot array; the draws gathered by a pass; and the
 // pass that ResolveBlock and ResolveCell continue.
+// Which free path the resolution pass takes (see the top of this file). The
+// last PROBE_GENERATIONS passes of every PROBE_PERIOD, counted from the last
+// placement, alternate between the two and are timed; the cheaper per cell
+// serves until the next probe, the plain one before the first. The
+// probes are paired, one of each in turn, so that both see the same load of
+// the machine and nearly the same cells.
+struct ResolveChoice {
+  static constexpr std::uint32_t PROBE_PERIOD = 64;
+  static constexpr std::uint32_t PROBE_GENERATIONS = 4;
+  std::uint32_t pass = 0;
+  double nanoseconds[2] = {0, 0};  // [skip]: time of the probes so far
+  double cells[2] = {0, 0};        // [skip]: their blocks
+  bool skip = false;
+
+  // Whether the pass that begins now skips, and whether it is timed.
+  bool Probing() const { return pass % PROBE_PERIOD >= PROBE_PERIOD - PROBE_GENERATIONS; }
+  bool Skips() const { return Probing() ? (pass & 1) != 0 : skip; }
+
+  // Ends a pass over count cells that took the time given when it was timed.
+  void Passed(std::size_t count, std::chrono::steady_clock::duration took) {
+    if (Probing()) {
+      const bool skipped = (pass & 1) != 0;
+      nanoseconds[skipped] += static_cast<double>(std::chrono::nanoseconds(took).count());
+      cells[skipped] += static_cast<double>(count);
+      if (pass % PROBE_PERIOD == PROBE_PERIOD - 1) {
+        skip = nanoseconds[1] * cells[0] < nanoseconds[0] * cells[1];
+        nanoseconds[0] = nanoseconds[1] = cells[0] = cells[1] = 0;
+      }
+    }
+    ++pass;
+  }
+};
+
 struct StepScratch {
   std::uint8_t* rowStart[GRID_ROWS];
   GridBank* rowBanks[BANK_COUNT];
@@ -382,6 +466,7 @@ struct StepScratch {
   Packed drawnMarks[MAX_DRAWS + 1];
   CellDraw drawnCells[MAX_DRAWS];
   Pass pass;
+  ResolveChoice choice;
 };
 
 StepScratch programStepScratch;
@@ -454,18 +539,26 @@ bool Resolve(const Engine& engine, CellRange cells) {
   pass.slots = world.slots;
   pass.rows = engine.step->rowStart;
   pass.overflowed = false;
+  ResolveChoice& choice = engine.step->choice;
+  // A world placed afresh is new data: the probes begin again.
+  if (world.generation == 0) choice = ResolveChoice{};
+  const bool skip = choice.Skips(), timed = choice.Probing();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = timed ? Clock::now() : Clock::time_point{};
   bool fits;
   if ((world.generation & 1) == 0) {
     pass.newIndex = MAX_CELLS + 1;
     pass.limit = 1;
-    fits = ResolveAll<-1>(pass, cells);
+    fits = ResolveAll<-1>(pass, cells, skip);
     if (fits) world.highStart = static_cast<std::uint16_t>(pass.newIndex);
   } else {
     pass.newIndex = 0;
     pass.limit = MAX_CELLS;
-    fits = ResolveAll<+1>(pass, cells);
+    fits = ResolveAll<+1>(pass, cells, skip);
     if (fits) world.lowCount = static_cast<std::uint16_t>(pass.newIndex);
   }
+  choice.Passed(static_cast<std::size_t>(cells.end - cells.first),
+                timed ? Clock::now() - start : Clock::duration{});
   pass.overflowed = !fits;
   HandOverPassDraws(engine, pass);
   if (!fits) {

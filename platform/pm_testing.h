@@ -47,8 +47,9 @@ BOOL PmPressAccelerator(HWND frame, USHORT flags, char key);
 
 // Types a key into the frame as the keyboard would: it waits in the queue
 // behind what was posted before it, and is judged and delivered when its turn
-// comes (to a modal window opened meanwhile, if one is). key is an upper-case
-// letter, with AF_CONTROL and AF_SHIFT in flags, or one of the keys below.
+// comes (to a menu or a modal window opened meanwhile, if one is). key is an
+// upper-case letter, with AF_CONTROL and AF_SHIFT in flags, or one of the
+// keys below.
 // TRUE if it was queued.
 constexpr char PMKEY_DOWN = 1;
 constexpr char PMKEY_RETURN = '\r';

@@ -1,20 +1,27 @@
 // The top-level windows on the desktop: their place on the screen, their
 // activation, and the X properties and messages that tell the window manager
-// what Qt does not (an empty name, the modal state, where the focus goes).
+// what Qt does not (an empty name, the modal state, where the focus goes);
+// the window manager's withdrawal of a window awaited, and the keys of a
+// window gone kept.
 
 #include "platform/desktop/top_level.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QtCore/QAbstractNativeEventFilter>
+#include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/table/pm_table.h"
 
@@ -112,6 +119,74 @@ void PassFocusToOwner(QWidget* top) {
   if (!connection || !owner || !owner->isVisible() || !top->isActiveWindow()) return;
   xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(owner->winId()), XCB_CURRENT_TIME);
   xcb_flush(connection);
+}
+
+// A top-level window hidden a moment ago may still sit in the window
+// manager's frame, its withdrawal not yet handled: shown again now, it would
+// be taken for the window being withdrawn and stay unseen, though it is open
+// and has the keyboard. So the showing waits until the manager has let go of
+// the window (its parent is the root again), at most a second.
+void AwaitWithdrawal(QWidget* top) {
+  xcb_connection_t* connection = XConnection();
+  QWindow* window = top->windowHandle();
+  if (!connection || !window || !window->handle() || top->isVisible()) return;
+  const auto id = xcb_window_t(window->winId());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    const bool free = !tree || tree->parent == tree->root;
+    std::free(tree);
+    if (free) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+namespace {
+
+// Whether Qt has a window of its own with this id now.
+bool QtHasWindow(xcb_window_t id) {
+  for (QWindow* window : QGuiApplication::allWindows())
+    if (window->handle() && xcb_window_t(window->winId()) == id) return true;
+  return false;
+}
+
+// The shown frame that has the focus, else the first one shown; null when
+// none is shown.
+QWidget* ShownFrame() {
+  QWidget* shown = nullptr;
+  for (Window* w : LiveWindows()) {
+    if (w->kind != Kind::Frame || !w->widget || !w->widget->isVisible()) continue;
+    if (w->widget->isActiveWindow()) return w->widget;
+    if (!shown) shown = w->widget;
+  }
+  return shown;
+}
+
+// An open menu has the keyboard on X (Qt grabs it for the menu's window), and
+// Qt destroys that window as the menu closes; keys typed meanwhile that are
+// on their way to it then come for a window Qt no longer knows, and it would
+// drop them. Such a key was typed into the program: it is told as its
+// frame's, and joins the frame's key queue there like any key.
+class KeysOfGoneWindows : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const uint8_t kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7F;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    auto* key = static_cast<xcb_key_press_event_t*>(message);  // a release is laid out alike
+    if (QtHasWindow(key->event)) return false;
+    if (QWidget* frame = ShownFrame()) key->event = xcb_window_t(frame->winId());
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepKeysOfGoneWindows() {
+  static KeysOfGoneWindows* filter = nullptr;  // lives as long as the application
+  if (filter || !XConnection()) return;
+  filter = new KeysOfGoneWindows;
+  QCoreApplication::instance()->installNativeEventFilter(filter);
 }
 
 void BringToFront(QWidget* top) {

@@ -1,8 +1,9 @@
 #pragma once
 // The layer's top-level windows as the desktop sees them (top_level.cpp):
 // their place on the screen, their activation, and what the X server and the
-// window manager are told of them (name, modal state, focus). Qt and X only,
-// and the window table for ActivateTopLevel.
+// window manager are told of them (name, modal state, focus, a withdrawal
+// waited for, keys for a window gone). Qt and X only, and the window table
+// for ActivateTopLevel and the frame that takes such keys.
 
 class QWidget;
 
@@ -36,5 +37,14 @@ void MarkModal(QWidget* top);
 // before the window goes, so that no key typed in between is sent to no
 // window at all. Elsewhere than on X it does nothing.
 void PassFocusToOwner(QWidget* top);
+// A hidden top-level widget is about to be shown again: waits (at most a
+// second) until the window manager has finished withdrawing its window from
+// the last showing, which it would otherwise mistake the new one for.
+// Elsewhere than on X, or for a window never shown, it does nothing.
+void AwaitWithdrawal(QWidget* top);
+// From now on, a key the X server sends to a window of the program that is
+// gone (a menu's, which Qt destroys as the menu closes) is told as the shown
+// frame's. Elsewhere than on X it does nothing.
+void KeepKeysOfGoneWindows();
 
 }  // namespace pm

@@ -11,12 +11,12 @@
 #include <QtGui/QExposeEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 #include <memory>
 
 #include "platform/desktop/top_level.h"
-#include "platform/windows/input_kinds.h"
 #include "platform/windows/key_queue.h"
 #include "platform/windows/modal_guard.h"
 #include "platform/windows/pm_menu.h"
@@ -86,16 +86,9 @@ class FrameWidget : public QWidget {
     WinPostMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   }
 
-  // Only a modifier's own press is taken at once: it changes nothing but
-  // whether Alt is pressed alone, which its release, taken at once too, asks.
-  void keyPressEvent(QKeyEvent* e) override {
-    if (IsModifier(e)) {
-      TakeKey(*e);
-      return;
-    }
-    altAlone_ = false;
-    if (QueueKey(hwnd_, *e)) e->accept();
-  }
+  // A key reaches the frame only in its turn (key_turns.h holds it until
+  // then), also when the menu bar or a menu it was given to passes it on.
+  void keyPressEvent(QKeyEvent* e) override { TakeKey(*e); }
 
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Alt && altAlone_) ActivateMenuBar();
@@ -103,8 +96,6 @@ class FrameWidget : public QWidget {
     QWidget::keyReleaseEvent(e);
   }
 
-  // A key that is a shortcut (Alt+F) reaches the frame only as this.
-  //
   // The window manager's decorations are known from the first paint on; the
   // frame is kept whole on the screen with them.
   bool event(QEvent* e) override {
@@ -112,20 +103,21 @@ class FrameWidget : public QWidget {
       framed_ = true;
       QTimer::singleShot(0, this, [this] { FitOnScreen(*this); });
     }
-    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
-      altAlone_ = false;
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::WindowDeactivate) altAlone_ = false;
     return QWidget::event(e);
   }
 
- public:
+ private:
   // A key of this frame whose turn has come: a Ctrl+letter is an
-  // accelerator, F10 opens the menu bar, Enter, Esc and the arrows move on
-  // it, the keys that move the view reach the client as WM_CHAR, and the
-  // rest is the widget's.
+  // accelerator, Alt+letter a mnemonic of the menu bar, F10 opens the menu
+  // bar, Enter, Esc and the arrows move on it, the keys that move the view
+  // reach the client as WM_CHAR, and the rest is the widget's.
   void TakeKey(QKeyEvent& e) {
     Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
     bool ctrl = (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier));
+    // F10, and Alt pressed and released with no other key between, go to
+    // the menu bar.
+    altAlone_ = e.key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
     Window* w = Find(hwnd_);
     if (w && ctrl && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) {
       USHORT flags = AF_CONTROL | (mods & Qt::ShiftModifier ? AF_SHIFT : 0);
@@ -133,9 +125,10 @@ class FrameWidget : public QWidget {
       e.accept();
       return;
     }
-    // F10, and Alt pressed and released with no other key between, go to
-    // the menu bar.
-    altAlone_ = e.key() == Qt::Key_Alt && !(mods & ~Qt::AltModifier);
+    if (mods == Qt::AltModifier && MenuBarMnemonic(*this, e.key())) {
+      e.accept();
+      return;
+    }
     if (e.key() == Qt::Key_F10 && !mods) {
       ActivateMenuBar();
       e.accept();
@@ -155,7 +148,6 @@ class FrameWidget : public QWidget {
     QWidget::keyPressEvent(&e);
   }
 
- private:
   // The menu bar's first item is chosen, its submenu open, as a click on it
   // would: Qt offers no other way into the menu bar from the keyboard.
   void ActivateMenuBar() {
@@ -182,21 +174,20 @@ QWidget* MakeFrameWidget(HWND frame) {
   return widget;
 }
 
-// A modal window opened since the key was typed has the focus now: the key
-// goes to its focused control, and on to the window itself if the control
-// leaves it. Otherwise the frame takes it as typed (a release, typed while a
-// modal window was open, as the frame takes a release).
+// The key goes where the keyboard is when its turn comes, as Qt would give
+// it: to a menu open now, else to the focused control of a modal window
+// opened since the key was typed, else to the frame's own focus (the frame,
+// or its menu bar while the keyboard is on the bar); and on to the parents of
+// the one that leaves it, as Qt passes keys on. A menu passes on to the menu
+// bar what it has no use for.
 void DeliverTypedKey(Window& frame, ULONG number) {
   const std::unique_ptr<QKeyEvent> key = TakeTypedKey(number);
   if (!key) return;
-  if (QWidget* modal = InnermostModal()) {
-    QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
-    SendTypedKey(focus, *key, true);
-  } else if (key->type() == QEvent::KeyRelease) {
-    SendTypedKey(frame.widget, *key, false);
-  } else if (auto* widget = dynamic_cast<FrameWidget*>(frame.widget)) {
-    widget->TakeKey(*key);
-  }
+  QWidget* top = QApplication::activePopupWidget();
+  if (!top) top = InnermostModal();
+  if (!top) top = frame.widget;
+  if (!top) return;
+  SendTypedKey(top->focusWidget() ? top->focusWidget() : top, *key, true);
 }
 
 }  // namespace pm

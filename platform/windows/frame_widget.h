@@ -10,8 +10,9 @@ namespace pm {
 
 QWidget* MakeFrameWidget(HWND frame);
 
-// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to the
-// innermost modal window if one is open, else to the frame, as it was typed.
+// Delivers the typed key of that number when its WM_TYPEDKEY is taken: to an
+// open menu, else to the innermost modal window if one is open, else to the
+// frame (or its menu bar while the keyboard is on the bar), as it was typed.
 void DeliverTypedKey(Window& frame, ULONG number);
 
 }  // namespace pm

@@ -9,11 +9,6 @@
 
 namespace pm {
 
-inline bool IsModifier(const QKeyEvent* e) {
-  return e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control || e->key() == Qt::Key_Alt ||
-         e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
-}
-
 inline bool IsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 inline bool IsArrow(const QKeyEvent* e) {

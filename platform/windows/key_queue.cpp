@@ -57,8 +57,10 @@ void SendTypedKey(QObject* target, QKeyEvent& key, bool asTranslation) {
 
 bool IsDeliveredKey(const QEvent* e) { return e == deliveredKey; }
 
+bool DeliveringTypedKey() { return deliveringTypedKey; }
+
 void PostCommand(HWND to, USHORT id, USHORT source) {
-  if (deliveringTypedKey) WinSendMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+  if (DeliveringTypedKey()) WinSendMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
   else WinPostMsg(to, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
 }
 

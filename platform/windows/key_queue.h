@@ -1,17 +1,18 @@
 #pragma once
-// The key queue (key_queue.cpp): the keys typed into a frame, or into any
-// window while a modal one is open, that wait in the message queue for their
-// turn.
+// The key queue (key_queue.cpp): the keys typed into a frame, its menu bar or
+// its menus, or into any window while a modal one is open, that wait in the
+// message queue for their turn (key_turns.h puts them there).
 //
 // A key waits in the message queue like any other input: its WM_TYPEDKEY is
 // posted to the frame behind the commands posted before it, and the key
 // itself is kept here with the number that message carries. When the message
 // is taken, the frame (frame_widget.cpp) takes the key back and delivers it:
 // an accelerator is judged by the enable rules as they are then, its command
-// carried out on the spot, as a translated key is; and the key goes to the
-// window that has the focus then. So Ctrl+I typed right behind Ctrl+T finds
-// the run stopped, and keys typed behind a command that opens a dialog reach
-// that dialog, in order.
+// carried out on the spot, as a translated key is (and so is the command of
+// a menu item it chooses); and the key goes to the window that has the
+// keyboard then. So Ctrl+I typed right behind Ctrl+T finds the run stopped,
+// keys typed behind a command that opens a dialog reach that dialog, in
+// order, and keys typed behind F10 reach the menu it opens.
 
 #include <QtGui/QKeyEvent>
 #include <memory>
@@ -33,11 +34,13 @@ bool QueueKey(HWND frame, const QKeyEvent& e);
 std::unique_ptr<QKeyEvent> TakeTypedKey(ULONG number);
 
 // Sends a typed key whose turn has come to target. While it is delivered the
-// modal guard lets it through (IsDeliveredKey), and, with asTranslation, the
-// command it makes (Enter on a button, Esc) is carried out on the spot
-// (PostCommand), before the keys typed after it.
+// key filter lets it through (IsDeliveredKey), and, with asTranslation, the
+// command it makes (Enter on a button or a menu item, Esc) is carried out on
+// the spot (PostCommand, DeliveringTypedKey), before the keys typed after it.
 void SendTypedKey(QObject* target, QKeyEvent& key, bool asTranslation);
 bool IsDeliveredKey(const QEvent* e);
+// True while a typed key is delivered as a translation.
+bool DeliveringTypedKey();
 
 // A command of a control or of Esc: sent at once while a typed key is
 // delivered as a translation, else posted.

@@ -8,9 +8,8 @@
 // the window manager has given it the focus. While the guard is on, the
 // windows other than the innermost modal one and its own get no pointer
 // input (a press brings the modal window to the front) and no window
-// manager's close; and every key, the modal window's own too, acts on
-// nothing where it was typed but waits in the key queue, pressed and
-// released, to reach the window that has the focus when its turn comes.
+// manager's close; and every key, the modal window's own too, waits in the
+// key queue (key_turns.h).
 
 class QWidget;
 
@@ -23,5 +22,8 @@ void OpenModal(QWidget* modal);
 bool CloseModal(QWidget* modal);
 // The modal window whose loop runs innermost now, or null.
 QWidget* InnermostModal();
+// Whether top is the modal window or one of its own windows (a popup of a
+// control, a window it owns), however deep.
+bool OwnedByModal(QWidget* top, const QWidget* modal);
 
 }  // namespace pm

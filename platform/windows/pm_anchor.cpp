@@ -7,12 +7,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 
+#include "platform/desktop/top_level.h"
 #include "platform/graphics/refresh.h"
 #include "platform/look/classic_style.h"
 #include "platform/pm_testing.h"
 #include "platform/table/pm_table.h"
 #include "platform/windows/accessible_widgets.h"
 #include "platform/windows/kept_dialogs.h"
+#include "platform/windows/key_turns.h"
 #include "platform/windows/pm_queue.h"
 
 namespace {
@@ -45,6 +47,8 @@ HAB WinInitialize(USHORT) {
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   ApplyChosenLook();
   StartAccessibility();
+  WatchKeys();
+  KeepKeysOfGoneWindows();
   StartQueue();
   StartWindowThread();
   StartRefreshTimer(WakeWindowThread);

@@ -9,10 +9,12 @@
 #include "platform/windows/pm_menu.h"
 
 #include <QtGui/QCursor>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
 #include "platform/pm_testing.h"
+#include "platform/windows/key_queue.h"
 #include "platform/windows/pm_resources.h"
 
 namespace pm {
@@ -45,7 +47,8 @@ void ConnectMenu(HWND frame, HWND submenu, QMenu* menu) {
 }
 
 void ConnectMenuAction(HWND menuBar, USHORT id, QAction* action) {
-  QObject::connect(action, &QAction::triggered, [menuBar, id] { PostMenuCommand(menuBar, id, CMDSRC_MENU); });
+  QObject::connect(action, &QAction::triggered,
+                   [menuBar, id] { IssueMenuCommand(menuBar, id, CMDSRC_MENU, DeliveringTypedKey()); });
 }
 
 }  // namespace
@@ -100,18 +103,14 @@ bool IssueCommand(HWND to, USHORT msg, USHORT id, USHORT source, bool send) {
   return true;
 }
 
+}  // namespace
+
 bool IssueMenuCommand(HWND menuBar, USHORT id, USHORT source, bool send) {
   Window* bar = Find(menuBar);
   MenuItem* item = bar ? FindItem(*bar, id) : nullptr;
   if (!item || (item->attributes & MIA_DISABLED)) return false;
   USHORT msg = item->style & MIS_SYSCOMMAND ? WM_SYSCOMMAND : WM_COMMAND;
   return IssueCommand(bar->owner, msg, id, source, send);
-}
-
-}  // namespace
-
-bool PostMenuCommand(HWND menuBar, USHORT id, USHORT source) {
-  return IssueMenuCommand(menuBar, id, source, false);
 }
 
 namespace {
@@ -157,7 +156,7 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   if (!item || item->menu() || MouseHighlights(*bar) || (modifiers & ~Qt::KeypadModifier)) return false;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     bar->setActiveAction(nullptr);
-    item->trigger();  // a disabled item posts nothing (PostMenuCommand)
+    item->trigger();  // a disabled item issues nothing (IssueMenuCommand)
     return true;
   }
   if (key == Qt::Key_Escape) {
@@ -171,6 +170,28 @@ bool MenuBarKey(QWidget& frame, int key, Qt::KeyboardModifiers modifiers) {
   const qsizetype step = key == Qt::Key_Right ? 1 : count - 1;
   HighlightByKeyboard(*bar, items[(items.indexOf(item) + step) % count]);
   return true;
+}
+
+bool MenuBarMnemonic(QWidget& frame, int key) {
+  auto* bar = frame.findChild<QMenuBar*>();
+  if (!bar) return false;
+  const QKeySequence typed(Qt::AltModifier | Qt::Key(key));
+  for (QAction* item : bar->actions()) {
+    if (!item->isEnabled() || QKeySequence::mnemonic(item->text()) != typed) continue;
+    QMenu* menu = item->menu();
+    if (!menu) {
+      item->trigger();
+      return true;
+    }
+    HighlightByKeyboard(*bar, item);
+    for (QAction* first : menu->actions())
+      if (first->isEnabled() && !first->isSeparator()) {
+        menu->setActiveAction(first);
+        break;
+      }
+    return true;
+  }
+  return false;
 }
 
 BOOL PressAccelerator(Window& frame, USHORT flags, char key, bool send) {

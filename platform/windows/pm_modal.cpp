@@ -48,6 +48,7 @@ void DeliverTypedAhead() {
 
 void RunModal(const QPointer<QWidget>& widget, HWND owner, const std::function<void()>& shown,
               const std::function<void()>& begun, const std::function<bool()>& done) {
+  AwaitWithdrawal(widget);
   widget->show();
   // The control with the focus shows it from the start, as after a Tab: the
   // styles mark the focus only once the keyboard has moved it, and Qt forgets

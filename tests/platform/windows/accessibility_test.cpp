@@ -3,6 +3,7 @@
 // names, descriptions, relations, states and values of the frame, of
 // windows of registered classes and of a dialog's controls. (The notices of
 // a changed text need the bridge itself: the end-to-end test counts them.)
+// And a dialog shows its focus as it opens.
 
 #include <QtGui/QAccessible>
 #include <QtWidgets/QWidget>
@@ -81,6 +82,21 @@ TEST_F(AccessTest, FrameScrollBarsAreNamedByDirection) {
   ASSERT_NE(across->valueInterface(), nullptr);
   EXPECT_EQ(across->valueInterface()->currentValue().toInt(), 5);
   EXPECT_EQ(across->valueInterface()->maximumValue().toInt(), 40);
+}
+
+// The styles mark the focus only once the keyboard has moved it: a dialog
+// shows its focus as it opens, as after a Tab, for the keyboard's user to
+// see where typing goes.
+TEST_F(AccessTest, ADialogShowsItsFocusAsItOpens) {
+  static bool marked;
+  marked = false;
+  PmSetDialogHook([](HWND dialog, USHORT) {
+    marked = pm::Find(dialog)->widget->testAttribute(Qt::WA_KeyboardFocusChange);
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+  });
+  Watchdog watchdog;
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, RecordingDlgProc, NULLHANDLE, ID_DIALOG, nullptr), DID_CANCEL);
+  EXPECT_TRUE(marked);
 }
 
 class AccessDialogTest : public AccessTest {

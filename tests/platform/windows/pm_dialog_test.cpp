@@ -616,6 +616,7 @@ TEST_F(ModalTest, FrameKeysReachTheDialogInOrderAndActOnNothing) {
   ActivateFrame();
   QTest::keyPress(FrameWidget(), Qt::Key_Alt, Qt::AltModifier);
   QTest::keyRelease(FrameWidget(), Qt::Key_Alt);
+  PmDispatchPending();
   EXPECT_TRUE(SubmenuOpen()) << "Alt alone after the dialog";
   CloseMenus();
 }

@@ -154,10 +154,12 @@ TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
   ASSERT_NE(option, nullptr);
   auto toAbout = [&] {
     QTest::keyClick(FrameWidget(), Qt::Key_F10);
-    PmDispatchPending();  // the frame's keys wait their turn
+    PmDispatchPending();  // the frame's keys wait their turn, and so do a menu's
     QTest::keyClick(bar->actions().first()->menu(), Qt::Key_Right);
+    PmDispatchPending();
     ASSERT_TRUE(option->isVisible());
     QTest::keyClick(option, Qt::Key_Right);
+    PmDispatchPending();
     ASSERT_EQ(bar->activeAction(), about);
     ASSERT_FALSE(option->isVisible());
   };
@@ -182,6 +184,7 @@ TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
   EXPECT_TRUE(option->isVisible()) << "Left opens Option again";
   QTest::keyClick(option, Qt::Key_Escape);
   QTest::keyClick(bar, Qt::Key_Escape);
+  PmDispatchPending();
 
   toAbout();
   QTest::keyClick(FrameWidget(), Qt::Key_Escape);
@@ -191,6 +194,46 @@ TEST_F(WindowTest, EnterChoosesTheHighlightedActionBarItem) {
   QTest::keyClick(FrameWidget(), Qt::Key_Return);
   PmDispatchPending();
   EXPECT_TRUE(commands().empty());
+}
+
+// Keys typed into the frame all at once, faster than it answers, reach the
+// menus that the keys before them open, in their order; an item they choose
+// is carried out before the keys behind it, which here reach the client.
+TEST_F(WindowTest, KeysTypedAheadReachTheMenusTheyOpenInTheirOrder) {
+  auto* bar = FrameWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+  using Told = std::pair<USHORT, ULONG>;  // WM_COMMAND and its id, WM_CHAR and its VK_
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::vector<Told> told;
+  };
+  const Key down{Qt::Key_Down, Qt::NoModifier};
+  const Case cases[] = {
+      {"F10 Right Right Enter: About",
+       {{Qt::Key_F10, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Return, {}}, down},
+       {{WM_COMMAND, IDM_ABOUT}, {WM_CHAR, VK_DOWN}}},
+      {"Alt+O Enter: the Option menu's first item",
+       {{Qt::Key_O, Qt::AltModifier}, {Qt::Key_Return, {}}, down},
+       {{WM_COMMAND, IDM_BIG}, {WM_CHAR, VK_DOWN}}},
+      {"F10 Esc Esc: off the menu bar",
+       {{Qt::Key_F10, {}}, {Qt::Key_Escape, {}}, {Qt::Key_Escape, {}}, down},
+       {{WM_CHAR, VK_DOWN}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    for (const auto& [key, modifiers] : c.keys) QTest::keyClick(FrameWidget(), key, modifiers);
+    PmDispatchPending();
+    std::vector<Told> told;
+    for (const Message& m : messages)
+      if (m.hwnd == client && m.msg == WM_COMMAND) told.push_back({m.msg, m.mp1 & 0xFFFF});
+      else if (m.hwnd == client && m.msg == WM_CHAR) told.push_back({m.msg, ULONG(m.mp2) >> 16});
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+  }
 }
 
 // F10, and Alt pressed and released alone, open the menu bar at its first
@@ -229,6 +272,7 @@ TEST_F(WindowTest, F10AndAltAloneOpenTheMenuBar) {
     // Esc closes the submenu, and again leaves the menu bar.
     if (first->isVisible()) QTest::keyClick(first, Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_Escape);
+    PmDispatchPending();
   }
 }
 
