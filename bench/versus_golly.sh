@@ -24,8 +24,11 @@
 # Measured with BENCH_CPUS=8-11, three runs of 5 rounds of 10 runs, beside
 # seven other engineers' builds and tests on a 15-processor machine (bgolly
 # 3.3); the README's table holds the same figures. bgolly / quilby-run:
-#   R-pentomino 100: 2.06   diehard 130: 2.14   gun and eater 20000: 2.24
-#   acorn 5000: 0.59        two acorns 5000: 0.49   acorn 100000: 0.21
+#   R-pentomino 100: 1.99   diehard 130: 2.07   gun and eater 20000: 2.22
+#   acorn 5000: 0.58        two acorns 5000: 0.48   acorn 100000: 0.21
+# Two runs of the step before its last change, between those three, gave
+# 0.57 and 0.48 on the acorn's 5000: a busier machine moves these figures
+# by a few per cent, so compare only runs made side by side.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 run=$(realpath "${1:-$here/../build/release/tools/quilby-run}")
