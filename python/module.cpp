@@ -217,35 +217,8 @@ void WriteGif(const py::object& path, const py::iterable& frames, const py::obje
   WriteBytes(name, bytes);
 }
 
-}  // namespace
-
-PYBIND11_MODULE(quilby, m) {
-  m.doc() = R"doc(QUILBY's Game of Life for Python: the engine, the pattern readers and the
-writers of quilby-run, over the same code.
-
-A World is the program's bounded world: 510 x 446 cells, x from 1 at the
-left to 510, y from 1 at the bottom to 446, at most 4000 live cells, and a
-one-cell border on which nothing is born. A Pattern is a file read as
-quilby-run reads it (RLE with "#CXRLE Pos= Gen=", plaintext .cells, Life
-1.05 and 1.06, QUILBY figures, any of them gzip-compressed), placed as
-quilby-run places it.
-
-    import quilby
-    w = quilby.World()
-    w.place(quilby.read("gallery/gosper.lif"))
-    w.step(100)
-    print(w.generation, w.population)
-
-For Golly scripters, evolve and transform take and give flat cell lists
-[x0, y0, x1, y1, ...] with x to the right and y downward, as golly.evolve
-and golly.transform do.
-
-Errors: PatternError (a ValueError) for input no reader takes, with the
-file, line and column; TooManyCells when a world would need more than 4000
-cells; OSError for files that cannot be read or written; TypeError and
-ValueError for arguments of the wrong kind or value.
-)doc";
-  m.attr("__version__") = QUILBY_VERSION;
+// The module's two exceptions, beside Python's own.
+void BindErrors(py::module_& m) {
   errors.patternError = PyErr_NewExceptionWithDoc(
       "quilby.PatternError",
       "Input that no reader takes, or that breaks a figure's or the world's limits; the message is "
@@ -259,10 +232,10 @@ ValueError for arguments of the wrong kind or value.
   if (errors.patternError == nullptr || errors.tooManyCells == nullptr) throw py::error_already_set();
   m.attr("PatternError") = py::reinterpret_borrow<py::object>(errors.patternError);
   m.attr("TooManyCells") = py::reinterpret_borrow<py::object>(errors.tooManyCells);
+}
 
-  BindPattern(m);
-  BindWorld(m);
-
+// The functions of the module: reading, the GIF writer, and Golly's two.
+void BindFunctions(py::module_& m) {
   m.def("read", &Read, py::arg("path"), R"doc(
 Reads the pattern file at path (str or path-like) as quilby-run reads its
 input: RLE, plaintext, Life 1.05 or 1.06, a QUILBY figure, any of them
@@ -294,4 +267,40 @@ golly.transform: each cell (x, y) of the flat list becomes
 (x0 + x*axx + y*axy, y0 + x*ayx + y*ayy); for example transform(c, 0, 0, 0,
 -1, 1, 0) turns c a quarter clockwise, as y grows downward.
 )doc");
+}
+
+}  // namespace
+
+PYBIND11_MODULE(quilby, m) {
+  m.doc() = R"doc(QUILBY's Game of Life for Python: the engine, the pattern readers and the
+writers of quilby-run, over the same code.
+
+A World is the program's bounded world: 510 x 446 cells, x from 1 at the
+left to 510, y from 1 at the bottom to 446, at most 4000 live cells, and a
+one-cell border on which nothing is born. A Pattern is a file read as
+quilby-run reads it (RLE with "#CXRLE Pos= Gen=", plaintext .cells, Life
+1.05 and 1.06, QUILBY figures, any of them gzip-compressed), placed as
+quilby-run places it.
+
+    import quilby
+    w = quilby.World()
+    w.place(quilby.read("gallery/gosper.lif"))
+    w.step(100)
+    print(w.generation, w.population)
+
+For Golly scripters, evolve and transform take and give flat cell lists
+[x0, y0, x1, y1, ...] with x to the right and y downward, as golly.evolve
+and golly.transform do.
+
+Errors: PatternError (a ValueError) for input no reader takes, with the
+file, line and column; TooManyCells when a world would need more than 4000
+cells; OSError for files that cannot be read or written; TypeError and
+ValueError for arguments of the wrong kind or value.
+)doc";
+  m.attr("__version__") = QUILBY_VERSION;
+  BindErrors(m);
+  BindPattern(m);
+  BindWorld(m);
+
+  BindFunctions(m);
 }

@@ -155,16 +155,50 @@ std::vector<CellSlot> CurrentCells(const World& w) {
   return std::vector<CellSlot>(first, first + CurrentCount(w));
 }
 
+namespace {
+
+// What a world shows of itself: its cells, an array, a pattern, a file.
+void BindWorldOutputs(py::class_<WorldObject>& world) {
+  world
+      .def("cells", &Cells,
+           "The live cells as a list of (x, y), sorted by x, then y: quilby-run --cells's coordinates.")
+      .def("array", &Array, R"doc(
+The world as a NumPy array of 446 rows and 510 columns, 1 for a live cell:
+a[446 - y, x - 1] is cell (x, y), so row 0 is the top of the world, as in
+the pictures. Raises ImportError when NumPy is not installed.
+)doc")
+      .def("pattern", &PatternOf,
+           "The live cells as a Pattern placed where they are (an RLE with Pos= and Gen=), to place into "
+           "another world or to write.")
+      .def("write", &Write, py::arg("path"), py::kw_only(), py::arg("scale") = 2,
+           py::arg("colours") = "white,black", R"doc(
+Writes the world to path in the format its suffix names, as quilby-run -o
+does: .rle (rule B3/S23:P510,446 with "#CXRLE Pos=X,Y Gen=G", so that a run
+goes on from it), .cells, .lif (refused beyond a figure's limits) or .png
+(the whole world, row 446 at the top, scale 1 to 8 pels a cell, colours
+"FORE,BACK" of the program's colours). An existing file is replaced only
+when it may be written, and keeps its mode. Raises ValueError for another
+suffix or a figure too large, OSError when the file cannot be written.
+)doc")
+      .def("__repr__", [](const WorldObject& w) {
+        if (w.stepping) return std::string("<quilby.World being stepped>");
+        return "<quilby.World generation " + std::to_string(w.Generation()) + ", " +
+               std::to_string(CurrentCount(w.world.world())) + " cells>";
+      });
+}
+
+}  // namespace
+
 void BindWorld(py::module_& m) {
-  py::class_<WorldObject>(m, "World", R"doc(
+  py::class_<WorldObject> world(m, "World", R"doc(
 A world of QUILBY: 510 x 446 cells, x from 1 (left) to 510, y from 1 (bottom)
 to 446, at most 4000 live cells, and a border one cell wide around it where
 nothing is born. World() is empty, at generation 0. Worlds are independent:
 two threads can step two worlds at the same time (step runs without the
 interpreter lock); a world another thread is stepping refuses other calls
 with RuntimeError.
-)doc")
-      .def(py::init<>())
+)doc");
+  world.def(py::init<>())
       .def_property_readonly_static(
           "width", [](py::object) { return USABLE_COLUMNS; }, "510 cells.")
       .def_property_readonly_static(
@@ -206,30 +240,6 @@ Runs n generations (n >= 0) in C++, without the interpreter lock. Ctrl+C
 (KeyboardInterrupt) stops it within milliseconds, at a whole generation.
 Raises TooManyCells when a generation needs more than 4000 cells; the world
 is then empty, at the generation that overflowed, as the program leaves it.
-)doc")
-      .def("cells", &Cells,
-           "The live cells as a list of (x, y), sorted by x, then y: quilby-run --cells's coordinates.")
-      .def("array", &Array, R"doc(
-The world as a NumPy array of 446 rows and 510 columns, 1 for a live cell:
-a[446 - y, x - 1] is cell (x, y), so row 0 is the top of the world, as in
-the pictures. Raises ImportError when NumPy is not installed.
-)doc")
-      .def("pattern", &PatternOf,
-           "The live cells as a Pattern placed where they are (an RLE with Pos= and Gen=), to place into "
-           "another world or to write.")
-      .def("write", &Write, py::arg("path"), py::kw_only(), py::arg("scale") = 2,
-           py::arg("colours") = "white,black", R"doc(
-Writes the world to path in the format its suffix names, as quilby-run -o
-does: .rle (rule B3/S23:P510,446 with "#CXRLE Pos=X,Y Gen=G", so that a run
-goes on from it), .cells, .lif (refused beyond a figure's limits) or .png
-(the whole world, row 446 at the top, scale 1 to 8 pels a cell, colours
-"FORE,BACK" of the program's colours). An existing file is replaced only
-when it may be written, and keeps its mode. Raises ValueError for another
-suffix or a figure too large, OSError when the file cannot be written.
-)doc")
-      .def("__repr__", [](const WorldObject& w) {
-        if (w.stepping) return std::string("<quilby.World being stepped>");
-        return "<quilby.World generation " + std::to_string(w.Generation()) + ", " +
-               std::to_string(CurrentCount(w.world.world())) + " cells>";
-      });
+)doc");
+  BindWorldOutputs(world);
 }
