@@ -28,13 +28,14 @@
 #
 #   bursts_test.sh QUILBY [--classic]
 #
-# E2E_BURST_TRIES (default 1) repeats each row, held and in real time.
+# E2E_BURST_TRIES (default 2) is how often each row is typed, held and in
+# real time.
 set -euo pipefail
 quilby=$(realpath "$1")
 look=("${@:2}")
 gallery=$(realpath "$(dirname "$0")/../../gallery")
 source "$(dirname "$0")/harness.sh"
-tries=${E2E_BURST_TRIES:-1}
+tries=${E2E_BURST_TRIES:-2}
 
 # ---------------------------------------------------------------- The screen
 
