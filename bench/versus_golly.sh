@@ -27,8 +27,9 @@
 #   R-pentomino 100: 1.99   diehard 130: 2.07   gun and eater 20000: 2.22
 #   acorn 5000: 0.58        two acorns 5000: 0.48   acorn 100000: 0.21
 # Two runs of the step before its last change, between those three, gave
-# 0.57 and 0.48 on the acorn's 5000: a busier machine moves these figures
-# by a few per cent, so compare only runs made side by side.
+# 0.57 on the acorn and 0.48 on two acorns, each 5000 generations: a busier
+# machine moves these figures by a few per cent, so compare only runs made
+# side by side.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 run=$(realpath "${1:-$here/../build/release/tools/quilby-run}")
