@@ -136,6 +136,18 @@ windows_made_since() {
     done
 }
 
+# The width x height window $1 was made with, from the record.
+size_made() {
+  awk -v id="$1" '
+    /^CreateNotify/ { create = 1; next }
+    create && index($0, "window " id ",") && match($0, /width [0-9]+, height [0-9]+/) {
+      split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
+      print f[2] "x" f[4]
+      exit
+    }
+    { create = 0 }' "$E2E_TMP/xev.log"
+}
+
 # ---------------------------------------------------------------- Typing
 
 # Types the keys as one burst: held (the program stopped meanwhile) or live.
@@ -264,8 +276,9 @@ check_about_ok() {
   local made size
   e2e_until "$E2E_TIMEOUT" "a window is made" eval '[ -n "$(windows_made_since "$burst_mark")" ]'
   made=$(windows_made_since "$burst_mark" | head -n 1)
-  # The box is kept for its next opening, so its window is still there.
-  size=$(xwininfo -id "$made" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  # The size the window was made with, from the record: the box is usually
+  # kept for its next opening, but its window may be gone by now.
+  size=$(size_made "$made")
   [ "$size" = "$about_size" ] || e2e_fail "the window made is $size, not the About box ($about_size)"
   e2e_until "$E2E_TIMEOUT" "the About box closes" e2e_window_gone "$made"
 }
