@@ -1,9 +1,10 @@
 #pragma once
-// The module's types, shared by its three files: module.cpp (the module, its
-// errors and the free functions), world.cpp (World) and pattern.cpp
-// (Pattern). A PatternObject is an input as quilby-run reads it
-// (tools/run_input.h), kept to be placed as quilby-run places it; a
-// WorldObject is a world of its own (engine/independent_world.h).
+// The module's types, shared by its files: module.cpp (the module, its
+// errors and the free functions), world.cpp (World), pattern.cpp (Pattern)
+// and conversions.cpp (errors raised, files written, arguments converted).
+// A PatternObject is an input as quilby-run reads it (tools/run_input.h),
+// kept to be placed as quilby-run places it; a WorldObject is a world of its
+// own (engine/independent_world.h).
 
 #include <pybind11/pybind11.h>
 
@@ -18,9 +19,10 @@
 
 namespace py = pybind11;
 
-// The module's exceptions, made once by module.cpp and kept for the life of
-// the interpreter (a reference that is never given back, so that nothing is
-// released after the interpreter has ended).
+// The module's exceptions, made once by module.cpp, raised by
+// conversions.cpp, and kept for the life of the interpreter (a reference
+// that is never given back, so that nothing is released after the
+// interpreter has ended).
 struct ModuleErrors {
   PyObject* patternError;  // a ValueError
   PyObject* tooManyCells;  // an OverflowError
